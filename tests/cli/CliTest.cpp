@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "TestUtil.h"
 #include "foundation/Helpers.h"
@@ -172,6 +174,45 @@ TEST(CliConc, PagesAndParagraphs) {
     EXPECT_EQ(e.status, c.status) << c.args;
     EXPECT_NE(e.err.find(c.message), std::string::npos) << c.args << ": " << e.err;
   }
+}
+
+}  // namespace
+}  // namespace korvelin
+
+namespace korvelin {
+namespace {
+
+// The English samples hold one paragraph per line (samples/reflow.py made
+// them so): two non-blank lines follow each other only in verse, lists and
+// headings, which are indented. Loading keeps every non-blank line, so the
+// prepared lines that `info --lines` prints are as many as the non-blank
+// lines counted here.
+TEST(Samples, EnglishTextsHoldOneParagraphPerLineAndLoadWhole) {
+  int nonBlank = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kSamples + "/en")) {
+    const std::string name = entry.path().filename().string();
+    const std::string bytes = test::ReadAll(entry.path().string());
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+      lines.push_back(bytes.substr(start, end - start));
+    EXPECT_EQ(start, bytes.size()) << name << ": the last line ends in CR LF";
+    auto blank = [](const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; };
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].find_first_of("\r\n"), std::string::npos) << name << ":" << i + 1;
+      if (blank(lines[i])) continue;
+      ++nonBlank;
+      if (i + 1 < lines.size() && !blank(lines[i + 1])) {
+        EXPECT_TRUE(lines[i][0] == ' ' && lines[i + 1][0] == ' ') << name << ":" << i + 1 << " is hard-wrapped";
+      }
+    }
+  }
+  TTempDir tmp;
+  TRun r = Cli("info '" + kSamples + "/en' --lines", tmp);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const size_t text = r.out.find('\n', r.out.find("Tokens without punctuation:"));
+  ASSERT_NE(text, std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin() + static_cast<std::ptrdiff_t>(text) + 1, r.out.end(), '\n'), nonBlank);
 }
 
 }  // namespace

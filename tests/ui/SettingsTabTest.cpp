@@ -84,7 +84,7 @@ TEST_F(SettingsTab, LoadingTheSamples) {
     bool lemma;
     QStringList dataTypes, displayModes;
   } cases[] = {
-      {"en", false, 3, "0.544M", {"Raw", "Tagged"}, "Raw", true, {"Word"}, {"Word"}},
+      {"en", false, 3, "0.538M", {"Raw", "Tagged"}, "Raw", true, {"Word"}, {"Word"}},
       {"zh", true, 10, "0.137M", {"Raw", "Tagged", "Segmented"}, "Raw", false, {"Char"}, {"Char"}},
   };
   for (const auto& c : cases) {
