@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CliArgs.h"
+#include "foundation/Progress.h"
 #include "Commands.h"
 #include "SearchSession.h"
 
@@ -76,6 +77,10 @@ int main(int argc, char** argv) {
     std::cerr << "korvelin-cli: " << e.message << "\n\n";
     PrintUsage(stderr);
     return 2;
+  } catch (const korvelin::ECancelled&) {
+    // A stop asked for through the progress hook ends quietly.
+    std::cout.flush();
+    return 130;
   } catch (const std::exception& e) {
     std::cout.flush();
     std::cerr << e.what() << "\n";

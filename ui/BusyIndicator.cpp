@@ -23,6 +23,7 @@ TBusyIndicator::TBusyIndicator(QWidget* window)
 
 void TBusyIndicator::Enter() {
   if (FDepth++ > 0) return;
+  ResetCancel();  // a request belongs to the command it was made in
   FWindow->setEnabled(false);
   FTimer->start();
   FSinceEvents.invalidate();

@@ -171,6 +171,8 @@ void TfrmMain::Guarded(const std::function<void()>& handler) {
   ++FHandlerDepth;
   try {
     handler();
+  } catch (const ECancelled&) {
+    // Stopped on request: no message and no log entry.
   } catch (const std::exception& e) {
     FPendingErrors << QString::fromUtf8(e.what());
   } catch (...) {

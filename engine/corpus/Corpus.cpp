@@ -199,7 +199,10 @@ void TCorpus::NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progres
   int64_t totalLines = 0;
   for (const auto& ft : FLines) totalLines += ft.LineCount();
   TProgress prog(progress, "Preparing lines", totalLines);
-  for (size_t f = 0; f < FLines.size(); ++f) {
+  // A pass that was cancelled goes on where it stopped: its files are
+  // rewritten already, and rewriting them twice would space them out twice.
+  for (size_t f = 0; f < static_cast<size_t>(FFilesNormalized); ++f) prog.Advance(FLines[f].LineCount());
+  for (size_t f = static_cast<size_t>(FFilesNormalized); f < FLines.size(); ++f) {
     TFileText& old = FLines[f];
     TFileText fresh;
     fresh.text.reserve(old.text.size() + old.text.size() / 8 + 64);
@@ -222,14 +225,24 @@ void TCorpus::NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progres
         const std::string fileName = FFiles[f].Name;
         const std::string message = CodePageToUtf8(e.what(), CodePageFor(FChinese));
         old = std::move(fresh);
+        FFilesNormalized = 0;
         throw EKorvelinError("Non-Ansi Code: " + fileName + " (" + message + ")");
       }
       fresh.starts.push_back(fresh.text.size());
-      prog.Step();
+      try {
+        prog.Step();
+      } catch (const ECancelled&) {
+        // The file being rewritten keeps its old lines; the files before it
+        // stay rewritten and the next pass starts at this one.
+        FFilesNormalized = static_cast<int32_t>(f);
+        throw;
+      }
     }
     old = std::move(fresh);
+    FFilesNormalized = static_cast<int32_t>(f + 1);
     prog.Report();
   }
+  FFilesNormalized = 0;
   FNormalized = true;
 }
 

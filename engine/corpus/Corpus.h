@@ -68,8 +68,16 @@ class TCorpus {
 
   // Runs the normalizer over every stored line, storing " " + output + " ".
   // An error ends the pass with "Non-Ansi Code: <file> (<message>)"; lines
-  // already rewritten stay so and Normalized stays false.
+  // already rewritten stay so and Normalized stays false. A pass cancelled
+  // through the progress hook leaves the files before the one it was working
+  // on rewritten and that one as it was; the next pass goes on from there.
   void NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progress = nullptr);
+  // The files a cancelled pass has rewritten already (0 when none is pending).
+  int32_t FilesNormalized() const { return FFilesNormalized; }
+  // Which normalizer a pending pass runs with (the caller's own code), so that
+  // a cancelled pass is finished with the normalizer that began it.
+  int PassKind() const { return FPassKind; }
+  void SetPassKind(int kind) { FPassKind = kind; }
 
   bool Chinese() const { return FChinese; }
   bool Segmented() const { return FSegmented; }
@@ -96,6 +104,8 @@ class TCorpus {
   std::vector<TFileText> FLines;
   bool FSegmented = false;
   bool FTagged = false;
+  int32_t FFilesNormalized = 0;
+  int FPassKind = 0;
 };
 
 // Appends the stored form of one raw line of a file (trimmed, "<s>" and

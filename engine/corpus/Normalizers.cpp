@@ -285,20 +285,34 @@ void SpaceOutLines(TStrList& list) {
 
 bool PrepareCorpusLines(TCorpus& corpus, TProgressHook* progress) {
   if (corpus.Normalized()) return false;
-  const bool c = corpus.Chinese(), s = corpus.Segmented(), t = corpus.Tagged();
-  if (!t && !c) {
-    TEnglishNormalizer n;
-    corpus.NormalizeLines(n, progress);
-  } else if (!t && c && !s) {
-    TCharSpacer n;
-    corpus.NormalizeLines(n, progress);
-  } else if (t && !c) {
-    TTaggedNormalizer n;
-    corpus.NormalizeLines(n, progress);
-  } else {
-    return false;  // segmented or tagged Chinese is used as it stands
+  enum : int { kNone, kEnglish, kChars, kTagged };
+  int kind = corpus.PassKind();
+  // A pass that was cancelled is finished with the normalizer that began it,
+  // whatever the flags say now.
+  if (corpus.FilesNormalized() == 0) {
+    const bool c = corpus.Chinese(), s = corpus.Segmented(), t = corpus.Tagged();
+    kind = (!t && !c) ? kEnglish : (!t && c && !s) ? kChars : (t && !c) ? kTagged : kNone;
+    corpus.SetPassKind(kind);
   }
-  return true;
+  switch (kind) {
+    case kEnglish: {
+      TEnglishNormalizer n;
+      corpus.NormalizeLines(n, progress);
+      return true;
+    }
+    case kChars: {
+      TCharSpacer n;
+      corpus.NormalizeLines(n, progress);
+      return true;
+    }
+    case kTagged: {
+      TTaggedNormalizer n;
+      corpus.NormalizeLines(n, progress);
+      return true;
+    }
+    default:
+      return false;  // segmented or tagged Chinese is used as it stands
+  }
 }
 
 }  // namespace korvelin

@@ -32,20 +32,30 @@ void TSearchOper::Search(std::string_view query, TProgressHook* progress) {
   if (IsBlank(query)) throw EKorvelinError("Please type in your query word or expression!");
   Clear();
   FExprs.emplace_back(query);
-  SearchExpr(query, 0, progress);
+  try {
+    SearchExpr(query, 0, progress);
+  } catch (const ECancelled&) {
+    Clear();  // a cancelled search keeps no hits
+    throw;
+  }
   FExprHits.push_back(HitCount());
 }
 
 void TSearchOper::BatchSearch(const TStrList& list, TProgressHook* progress) {
   if (list.TextIsBlank()) throw EKorvelinError("No word or expression was found in the input list file!");
   Clear();
-  for (const auto& item : list.Items()) {
-    const std::string_view line = Trim(item);
-    if (line.empty()) continue;
-    const int32_t before = HitCount();
-    SearchExpr(line, ExprCount(), progress);
-    FExprHits.push_back(HitCount() - before);
-    FExprs.emplace_back(line);
+  try {
+    for (const auto& item : list.Items()) {
+      const std::string_view line = Trim(item);
+      if (line.empty()) continue;
+      const int32_t before = HitCount();
+      SearchExpr(line, ExprCount(), progress);
+      FExprHits.push_back(HitCount() - before);
+      FExprs.emplace_back(line);
+    }
+  } catch (const ECancelled&) {
+    Clear();  // a cancelled batch keeps no hits
+    throw;
   }
 }
 
@@ -161,59 +171,66 @@ void TSeggedSearchOper::SearchExpr(std::string_view expression, int32_t exprInde
     while (off <= text.size() && re.Exec(text, off)) off = record(file, line, 0, re.MatchPos(), re.MatchLen());
   };
 
-  for (int32_t f = 0; f < FCorpus->FileCount(); ++f) {
-    const TFileText& ft = FCorpus->FileText(f);
-    const int32_t lines = ft.LineCount();
-    if (!chunked) {
-      for (int32_t l = 0; l < lines; ++l) {
-        searchLine(f, l, ft, 0);
-        prog.Step();
+  // A cancelled search leaves the hit list as it found it.
+  const size_t before = FHits.size();
+  try {
+    for (int32_t f = 0; f < FCorpus->FileCount(); ++f) {
+      const TFileText& ft = FCorpus->FileText(f);
+      const int32_t lines = ft.LineCount();
+      if (!chunked) {
+        for (int32_t l = 0; l < lines; ++l) {
+          searchLine(f, l, ft, 0);
+          prog.Step();
+        }
+        prog.Report();
+        continue;
       }
-      prog.Report();
-      continue;
-    }
-    const std::string_view text = ft.text;
-    int32_t firstLine = 0;
-    while (firstLine < lines) {
-      // A chunk of whole lines, at least one.
-      const size_t chunkStart = ft.starts[static_cast<size_t>(firstLine)];
-      const auto endIt = std::upper_bound(ft.starts.begin() + firstLine + 1, ft.starts.end(), chunkStart + kChunkBytes);
-      int32_t endLine = static_cast<int32_t>(endIt - ft.starts.begin()) - 1;  // exclusive
-      if (endLine <= firstLine) endLine = firstLine + 1;
-      const std::string_view chunk = text.substr(chunkStart, ft.starts[static_cast<size_t>(endLine)] - chunkStart);
-      int32_t line = firstLine;
-      size_t off = 0;
-      while (off < chunk.size()) {
-        bool found = false;
-        try {
-          found = re.Exec(chunk, off);
-        } catch (const EKorvelinError&) {
-          // A chunk may exceed the match limit where no single line does:
-          // search the rest of it line by line, each line with the limit to
-          // itself; a line that still exceeds it raises from there.
-          while (ft.starts[static_cast<size_t>(line) + 1] - chunkStart <= off) ++line;
+      const std::string_view text = ft.text;
+      int32_t firstLine = 0;
+      while (firstLine < lines) {
+        // A chunk of whole lines, at least one.
+        const size_t chunkStart = ft.starts[static_cast<size_t>(firstLine)];
+        const auto endIt = std::upper_bound(ft.starts.begin() + firstLine + 1, ft.starts.end(), chunkStart + kChunkBytes);
+        int32_t endLine = static_cast<int32_t>(endIt - ft.starts.begin()) - 1;  // exclusive
+        if (endLine <= firstLine) endLine = firstLine + 1;
+        const std::string_view chunk = text.substr(chunkStart, ft.starts[static_cast<size_t>(endLine)] - chunkStart);
+        int32_t line = firstLine;
+        size_t off = 0;
+        while (off < chunk.size()) {
+          bool found = false;
+          try {
+            found = re.Exec(chunk, off);
+          } catch (const EKorvelinError&) {
+            // A chunk may exceed the match limit where no single line does:
+            // search the rest of it line by line, each line with the limit to
+            // itself; a line that still exceeds it raises from there.
+            while (ft.starts[static_cast<size_t>(line) + 1] - chunkStart <= off) ++line;
+            const size_t lineStart = ft.starts[static_cast<size_t>(line)] - chunkStart;
+            searchLine(f, line, ft, off - lineStart);
+            for (int32_t l = line + 1; l < endLine; ++l) searchLine(f, l, ft, 0);
+            break;
+          }
+          if (!found) break;
+          const size_t s = re.MatchPos();
+          const size_t len = re.MatchLen();
+          while (ft.starts[static_cast<size_t>(line) + 1] - chunkStart <= s) ++line;
           const size_t lineStart = ft.starts[static_cast<size_t>(line)] - chunkStart;
-          searchLine(f, line, ft, off - lineStart);
-          for (int32_t l = line + 1; l < endLine; ++l) searchLine(f, l, ft, 0);
-          break;
+          const size_t lineEnd = ft.starts[static_cast<size_t>(line) + 1] - 1 - chunkStart;  // its '\n'
+          if (s + len > lineEnd) {
+            // The match runs over the line end: this line alone decides.
+            searchLine(f, line, ft, off > lineStart ? off - lineStart : 0);
+            off = lineEnd + 1;
+            continue;
+          }
+          off = record(f, line, lineStart, s, len);
         }
-        if (!found) break;
-        const size_t s = re.MatchPos();
-        const size_t len = re.MatchLen();
-        while (ft.starts[static_cast<size_t>(line) + 1] - chunkStart <= s) ++line;
-        const size_t lineStart = ft.starts[static_cast<size_t>(line)] - chunkStart;
-        const size_t lineEnd = ft.starts[static_cast<size_t>(line) + 1] - 1 - chunkStart;  // its '\n'
-        if (s + len > lineEnd) {
-          // The match runs over the line end: this line alone decides.
-          searchLine(f, line, ft, off > lineStart ? off - lineStart : 0);
-          off = lineEnd + 1;
-          continue;
-        }
-        off = record(f, line, lineStart, s, len);
+        prog.Advance(endLine - firstLine);
+        firstLine = endLine;
       }
-      prog.Advance(endLine - firstLine);
-      firstLine = endLine;
     }
+  } catch (const ECancelled&) {
+    FHits.resize(before);
+    throw;
   }
 }
 
@@ -251,35 +268,41 @@ void TNGramSearchOper::EnumerateNGrams(int32_t n, TProgressHook* progress) {
       if (tokens >= n) count += tokens - n + 1;
     }
   }
-  FHits.reserve(FHits.size() + static_cast<size_t>(count));
+  const size_t before = FHits.size();
+  FHits.reserve(before + static_cast<size_t>(count));
 
   TProgress prog(progress, "Counting N-grams", totalLines);
   // The last n + 1 space positions of the line, in a ring: the space that
   // opens a run of n tokens and the one that closes it.
   int32_t ring[11];
   const int32_t size = n + 1;
-  for (int32_t f = 0; f < FCorpus->FileCount(); ++f) {
-    const TFileText& ft = FCorpus->FileText(f);
-    for (int32_t l = 0; l < ft.LineCount(); ++l) {
-      const std::string_view line = ft.Line(l);
-      const char* begin = line.data();
-      const char* end = begin + line.size();
-      int32_t seen = 0;
-      int32_t slot = 0;
-      for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, ' ', static_cast<size_t>(end - p))));
-           ++p) {
-        const auto pos = static_cast<int32_t>(p - begin) + 1;
-        ring[slot] = pos;
-        if (++slot == size) slot = 0;
-        if (seen >= n) {
-          // slot now names the oldest of the n + 1 spaces kept
-          const int32_t sk = ring[slot];
-          FHits.push_back(THit{f, l, sk + 1, pos - sk - 1, -1});
+  try {
+    for (int32_t f = 0; f < FCorpus->FileCount(); ++f) {
+      const TFileText& ft = FCorpus->FileText(f);
+      for (int32_t l = 0; l < ft.LineCount(); ++l) {
+        const std::string_view line = ft.Line(l);
+        const char* begin = line.data();
+        const char* end = begin + line.size();
+        int32_t seen = 0;
+        int32_t slot = 0;
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, ' ', static_cast<size_t>(end - p))));
+             ++p) {
+          const auto pos = static_cast<int32_t>(p - begin) + 1;
+          ring[slot] = pos;
+          if (++slot == size) slot = 0;
+          if (seen >= n) {
+            // slot now names the oldest of the n + 1 spaces kept
+            const int32_t sk = ring[slot];
+            FHits.push_back(THit{f, l, sk + 1, pos - sk - 1, -1});
+          }
+          ++seen;
         }
-        ++seen;
+        prog.Step();
       }
-      prog.Step();
     }
+  } catch (const ECancelled&) {
+    FHits.resize(before);  // a cancelled enumeration adds nothing
+    throw;
   }
   FNLength = n;
 }

@@ -9,6 +9,7 @@
 #include "TestUtil.h"
 #include "corpus/CorpusFiles.h"
 #include "foundation/Helpers.h"
+#include "foundation/Progress.h"
 #include "foundation/RegExpr.h"
 #include "foundation/TextFile.h"
 
@@ -161,6 +162,53 @@ TEST(PrepareCorpusLines, TheFlagsChooseTheNormalizer) {
       EXPECT_FALSE(PrepareCorpusLines(corpus)) << c.what;
       EXPECT_EQ(corpus.GetLine(0, 0), c.line) << c.what;
     }
+  }
+}
+
+// A preparation cancelled in the middle of a file goes on later where it
+// stopped, with the normalizer that began it: no line is spaced out twice.
+TEST(PrepareCorpusLines, ACancelledPassIsFinishedLaterAsIfNeverStopped) {
+  struct TStopAtSecondTick : TProgressHook {
+    int ticks = 0;
+    void Tick(int64_t) override {
+      if (++ticks == 2) RequestCancel();
+    }
+  };
+  TTempDir d;
+  std::string big;
+  for (int i = 0; i < 5000; ++i) big += "\xD6\xD0\xB9\xFA ab\n";  // raw Chinese, 5000 lines
+  TStrList files;
+  files.Add(d.Write("a.txt", "\xC4\xE3\xBA\xC3\xCA\xC0\xBD\xE7\n"));
+  files.Add(d.Write("b.txt", big));
+  files.Add(d.Write("c.txt", "\xD6\xD0\n"));
+  auto load = [&] {
+    auto c = std::make_unique<TCorpus>(files);
+    c->SetChinese(true);
+    c->SetSegmented(false);
+    c->SetTagged(false);
+    return c;
+  };
+  const auto whole = load();
+  ASSERT_TRUE(PrepareCorpusLines(*whole));
+
+  const auto corpus = load();
+  TStopAtSecondTick hook;
+  EXPECT_THROW(PrepareCorpusLines(*corpus, &hook), ECancelled);
+  EXPECT_FALSE(corpus->Normalized());
+  EXPECT_EQ(corpus->FilesNormalized(), 1);
+  EXPECT_EQ(corpus->GetLine(0, 0), whole->GetLine(0, 0)) << "the first file is done";
+  EXPECT_EQ(corpus->GetLine(1, 4999), " \xD6\xD0\xB9\xFA ab ") << "the second is as it was";
+
+  // A format changed meanwhile does not change the normalizer of the pass.
+  corpus->SetTagged(true);
+  hook.ResetCancel();
+  EXPECT_TRUE(PrepareCorpusLines(*corpus, &hook));
+  EXPECT_TRUE(corpus->Normalized());
+  EXPECT_EQ(corpus->FilesNormalized(), 0);
+  for (int32_t f = 0; f < 3; ++f) {
+    ASSERT_EQ(corpus->LineCount(f), whole->LineCount(f));
+    for (int32_t l = 0; l < corpus->LineCount(f); ++l)
+      ASSERT_EQ(corpus->GetLine(f, l), whole->GetLine(f, l)) << f << ":" << l;
   }
 }
 

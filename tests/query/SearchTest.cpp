@@ -10,6 +10,7 @@
 #include "corpus/CorpusFiles.h"
 #include "corpus/Normalizers.h"
 #include "foundation/Helpers.h"
+#include "foundation/Progress.h"
 #include "foundation/RegExpr.h"
 #include "query/SmartInput.h"
 
@@ -173,6 +174,51 @@ TEST(NGrams, EveryRunOfNTokens) {
   EXPECT_EQ(s.HitCount(), 3 + 7);
   EXPECT_KV_ERROR(s.EnumerateNGrams(11), "TNGramSearchOper Upper bound overflows! (11>10)");
   EXPECT_KV_ERROR(s.EnumerateNGrams(0), "TNGramSearchOper Lower bound overflows!");
+}
+
+// Asks for a stop at its n-th tick.
+struct TStopAtTick : TProgressHook {
+  explicit TStopAtTick(int n) : n(n) {}
+  void Tick(int64_t) override {
+    if (++ticks == n) RequestCancel();
+  }
+  int n, ticks = 0;
+};
+
+// A cancelled search, batch or enumeration keeps nothing of what it found
+// before the stop; the operation serves the next command as before.
+TEST(Search, ACancelledOperationKeepsNoHits) {
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += "a b a\n";
+  TCorpusFixture fx({many, many, many});
+  TSeggedSearchOper s(fx.corpus.get());
+  s.Search("b");
+  ASSERT_EQ(s.HitCount(), 9000);
+  TStopAtTick stopSecond(2);  // at the end of the second file
+  EXPECT_THROW(s.Search("a", &stopSecond), ECancelled);
+  EXPECT_EQ(s.HitCount(), 0);
+  EXPECT_EQ(s.ExprCount(), 0);
+
+  TStrList list;
+  list.Add("a");
+  list.Add("b");
+  TStopAtTick stopFourth(4);  // in the second expression, after its first file
+  EXPECT_THROW(s.BatchSearch(list, &stopFourth), ECancelled);
+  EXPECT_EQ(s.HitCount(), 0);
+  EXPECT_EQ(s.ExprCount(), 0);
+
+  s.Search("b");
+  TStopAtTick stopAgain(2);
+  EXPECT_THROW(s.SearchExpr("a", 1, &stopAgain), ECancelled);
+  EXPECT_EQ(s.HitCount(), 9000) << "the hits before the expression stay";
+
+  TNGramSearchOper n(fx.corpus.get());
+  n.EnumerateNGrams(1);
+  TStopAtTick stopNGrams(2);
+  EXPECT_THROW(n.EnumerateNGrams(2, &stopNGrams), ECancelled);
+  EXPECT_EQ(n.HitCount(), 27000);
+  n.EnumerateNGrams(2);
+  EXPECT_EQ(n.HitCount(), 27000 + 18000);
 }
 
 // Every line searched on its own, as the search is defined; the engine

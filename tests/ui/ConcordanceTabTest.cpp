@@ -216,6 +216,28 @@ TEST_F(ConcordanceTab, SearchShowsPageOneAndLogs) {
   ExpectEntry("#Search:", "0 hit(s)", "Case", "aLiCe=aLiCe");
 }
 
+// A stop asked for while the search runs (as a Cancel click processed by
+// the busy indicator would) ends the command quietly: no message, no log
+// entry, the window restored; the next search runs in full.
+TEST_F(ConcordanceTab, ACancelledSearchEndsQuietly) {
+  Load(SamplesFolder("en"));
+  const QStringList logBefore = Log();
+  QMetaObject::invokeMethod(frm.get(), [&] { frm->Busy().RequestCancel(); }, Qt::QueuedConnection);
+  Search("Alice");
+  EXPECT_TRUE(desktop.Errors.isEmpty()) << desktop.Errors.join("; ").toStdString();
+  EXPECT_TRUE(desktop.Messages.isEmpty()) << desktop.Messages.join("; ").toStdString();
+  EXPECT_EQ(Log(), logBefore);
+  EXPECT_TRUE(frm->isEnabled());
+  EXPECT_TRUE(frm->ConcSearch() == nullptr || frm->ConcSearch()->HitCount() == 0);
+
+  Search("Alice");
+  ASSERT_TRUE(desktop.Errors.isEmpty()) << desktop.Errors.join("; ").toStdString();
+  ASSERT_NE(frm->ConcSearch(), nullptr);
+  const int n = frm->ConcSearch()->HitCount();
+  EXPECT_GT(n, 100);
+  ExpectEntry("#Search:", QString("%1 hit(s)").arg(n), "", "Alice=Alice");
+}
+
 TEST_F(ConcordanceTab, HitCountsAndThePageCombo) {
   struct Case {
     int hits;
