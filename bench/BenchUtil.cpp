@@ -36,6 +36,17 @@ std::string RepeatCorpus(const std::string& source, const std::string& target, i
   return target;
 }
 
+std::string BenchFolder(int argc, char** argv, const char* program, const std::string& source,
+                        const std::string& target, int copies) {
+  if (argc > 1 && argv[1][0] != '\0') return argv[1];
+  const std::string shared = SharedCorpora();
+  if (shared.empty()) {
+    std::fprintf(stderr, "%s: give a corpus folder, or provide the shared corpora\n", program);
+    return std::string();
+  }
+  return RepeatCorpus(shared + "/" + source, "/tmp/korvelin-bench/" + target, copies);
+}
+
 std::unique_ptr<TCorpus> LoadPrepared(const std::string& folder, int64_t* bytes) {
   TStrList files;
   const int64_t total = FindCorpusFiles(folder, files, true, ".txt");

@@ -22,6 +22,12 @@ std::string SharedCorpora();
 // (part01, part02, ...) unless target already holds them; returns target.
 std::string RepeatCorpus(const std::string& source, const std::string& target, int copies);
 
+// The folder a benchmark runs on: argv[1] when given, else the shared corpus
+// source repeated copies times in /tmp/korvelin-bench/target ("" and a
+// message naming program when neither is there).
+std::string BenchFolder(int argc, char** argv, const char* program, const std::string& source,
+                        const std::string& target, int copies);
+
 double Seconds(const std::function<void()>& work);
 // Best of n runs.
 double BestSeconds(int n, const std::function<void()>& work);

@@ -60,15 +60,8 @@ std::vector<std::string> Entries(TSeggedDisplay& d, const TIntArr& hits) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string folder = argc > 1 ? argv[1] : "";
-  if (folder.empty()) {
-    const std::string shared = SharedCorpora();
-    if (shared.empty()) {
-      std::fprintf(stderr, "bench_concordance: give RAW_FOLDER, or provide the shared corpora\n");
-      return 2;
-    }
-    folder = RepeatCorpus(shared + "/en_raw_small", "/tmp/korvelin-bench/en_raw_x30", 30);
-  }
+  const std::string folder = BenchFolder(argc, argv, "bench_concordance", "en_raw_small", "en_raw_x30", 30);
+  if (folder.empty()) return 2;
   const auto loaded = LoadPrepared(folder);
   TCorpus& corpus = *loaded;
   TSeggedSearchOper search(&corpus);

@@ -1,17 +1,14 @@
 // korvelin-cli conc: the concordance of a search, sorted and filtered as on
 // the Concordance tab, written as the saved text, as a KWIC page or as the
 // paragraph page of one hit.
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "CliArgs.h"
 #include "Commands.h"
 #include "Common.h"
+#include "Lists.h"
 #include "ProgressBar.h"
 #include "SearchSession.h"
 #include "concordance/Display.h"
@@ -38,7 +35,7 @@ std::string TypeText(const std::string& typed) {
   if (t == "lemma") return "Lemma";
   if (t == "poscategory" || t == "category") return "POSCategory";
   if (t == "word_pos" || t == "token") return "Word_POS";
-  throw TUsageError{"unknown sort type \"" + typed + "\" (word, pos, lemma, category or word_pos)"};
+  throw TUsageError{"--sort: unknown sort type \"" + CutForMessage(typed) + "\" (word, pos, lemma, category or word_pos)"};
 }
 
 // "R1:word,L1:pos" to sort levels; a level without a type sorts by word.
@@ -56,7 +53,7 @@ TSortInfoArr ParseSortLevels(const std::string& text) {
       if (AsciiLower(loc) == "node") location = "Node";
       else if (!loc.empty()) location[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(loc[0])));
       const auto level = SortLevelFromLocation(location, DataTypeFromText(TypeText(type)));
-      if (!level) throw TUsageError{"unknown sort position \"" + loc + "\" (L1..L10, Node, R1..R10)"};
+      if (!level) throw TUsageError{"--sort: unknown sort position \"" + CutForMessage(loc) + "\" (L1..L10, Node, R1..R10)"};
       levels.push_back(*level);
     }
     if (comma == std::string::npos) break;
@@ -87,8 +84,38 @@ uint8_t ParseMode(const std::string& typed) {
   if (t == "word" || t == "char") return dmWord;
   if (t == "pos" || t == "tag") return dmTag;
   if (t == "word_pos") return dmWordTag;
-  throw TUsageError{"a display mode is word, pos or word_pos"};
+  throw TUsageError{"--modes: a display mode is word, pos or word_pos"};
 }
+
+// The rows of the output: the result list, or all hits when there is none.
+int32_t RowCount(const TSeggedDisplay& display, const TIntArr& result) {
+  return result.empty() ? display.HitCount() : static_cast<int32_t>(result.size());
+}
+
+// The saved text (row number, file, left, " node ", right; CR LF) of the
+// rows, streamed to standard output: UTF-8 with file names as the file
+// system has them, or, with raw bytes, the very bytes of the saved file.
+void WriteSavedText(TSeggedDisplay& display, const TIntArr& result, bool raw) {
+  const TCorpus& corpus = display.Search().Corpus();
+  const int32_t rows = RowCount(display, result);
+  TStdout out;
+  std::string& row = out.Buffer();
+  std::string sides;
+  for (int32_t k = 0; k < rows; ++k) {
+    const int32_t h = result.empty() ? k : result[static_cast<size_t>(k)];
+    row += std::to_string(k + 1);
+    row += '\t';
+    row += FileNameField(corpus, display.Search().Hit(h).FileIndex, raw);
+    row += '\t';
+    sides.clear();
+    display.AppendSavedSides(sides, h);
+    row += ForTerminal(sides, corpus, raw);
+    row += "\r\n";
+    out.RowDone();
+  }
+}
+
+constexpr int32_t kPageRows = 100;
 
 }  // namespace
 
@@ -100,11 +127,22 @@ int CmdConc(const std::vector<std::string>& argv) {
   TArgs args(argv, flags, valued);
   if (args.Has("paragraph") && !args.Has("html")) throw TUsageError{"--paragraph needs --html FILE"};
   if (args.Has("page") && !args.Has("html")) throw TUsageError{"--page needs --html FILE"};
+  if (args.Has("paragraph") && args.Has("page")) throw TUsageError{"choose --page or --paragraph, not both"};
+  if (args.Has("html") && args.Has("save")) throw TUsageError{"choose --html or --save, not both"};
+  for (const char* needsFilter : {"exclude", "scope"})
+    if (args.Has(needsFilter) && !args.Has("filter"))
+      throw TUsageError{std::string("--") + needsFilter + " needs --filter EXPR"};
+  const int page = args.IntValue("page", 1, 1, 2147483647 / kPageRows);
+  const int paragraph = args.IntValue("paragraph", 1, 1, 2147483647);
 
   TProgressBar bar;
   TSearchSession session(args, bar);
   const TSortInfoArr levels = args.Has("sort") ? ParseSortLevels(args.Value("sort")) : TSortInfoArr{};
-  const bool wantsLemma = std::any_of(levels.begin(), levels.end(), [](const TSortInfo& l) { return l.DataType == dtLemma; });
+  auto wants = [&](uint8_t type) {
+    return std::any_of(levels.begin(), levels.end(), [&](const TSortInfo& l) { return l.DataType == type; });
+  };
+  if (wants(dtPOSCategory) && !session.Category())
+    throw EKorvelinError("--sort by category needs a POS-category list: --pos-list FILE");
   const TSeggedSearchOper& search = session.Run(args, bar);
   if (search.HitCount() == 0) {
     std::cerr << "0 hit(s)\n";
@@ -130,7 +168,7 @@ int CmdConc(const std::vector<std::string>& argv) {
   settings.SortLevels = levels;
   settings.Lemma = session.Lemma();
   settings.POSCategory = session.Category();
-  if (wantsLemma && !settings.Lemma) settings.Lemma = session.EmbeddedLemma();
+  if (wants(dtLemma) && !settings.Lemma) settings.Lemma = session.EmbeddedLemma();
 
   TSeggedDisplay display(&search);
   ApplyDisplaySettings(display, settings, &bar);
@@ -139,41 +177,38 @@ int CmdConc(const std::vector<std::string>& argv) {
   std::string expression;
   const bool filtered = args.Has("filter");
   if (filtered) {
-    std::string text(Trim(Utf8ToCodePage(args.Value("filter"), CodePageFor(corpus.Chinese()))));
-    if (text.empty()) throw EKorvelinError("Filter expression is empty!");
+    std::string text(Trim(TypedText(args.Value("filter"), "--filter", session.CodePage())));
+    if (text.empty()) throw EKorvelinError("--filter needs an expression: it is blank");
     text = QueryForCorpus(corpus, text);
     expression = smart ? session.Translate(text) : text;
     result = display.Filter(expression, TIntArr{}, !args.Has("exclude"), &bar);
+    if (result.empty()) throw EKorvelinError("no hit passes --filter");
   }
-  if (!levels.empty()) result = display.Sort(filtered ? result : TIntArr{}, &bar);
-  if ((filtered || !levels.empty()) && result.empty()) throw EKorvelinError("The result is empty!");
-  const int32_t rows = result.empty() ? search.HitCount() : static_cast<int32_t>(result.size());
+  if (!levels.empty()) {
+    result = display.Sort(filtered ? result : TIntArr{}, &bar);
+    if (result.empty()) throw EKorvelinError("no hit has a token at the --sort positions");
+  }
+  const int32_t rows = RowCount(display, result);
 
   if (args.Has("paragraph")) {
-    const int64_t hit = StrToInt(args.Value("paragraph"));
-    display.WriteParagraph(args.Value("html"), static_cast<int32_t>(hit));
+    if (paragraph > rows)
+      throw EKorvelinError("hit " + std::to_string(paragraph) + " does not exist: there are " + std::to_string(rows));
+    const int32_t hit = result.empty() ? paragraph - 1 : result[static_cast<size_t>(paragraph - 1)];
+    display.WriteParagraph(args.Value("html"), hit);
   } else if (args.Has("html")) {
-    const int page = args.IntValue("page", 1, 1, 2147483647 / 100);
-    const int32_t from = (page - 1) * 100 + 1, to = page * 100;
+    const int32_t pages = (rows + kPageRows - 1) / kPageRows;
+    if (page > pages)
+      throw EKorvelinError("page " + std::to_string(page) + " does not exist: there are " + std::to_string(pages) +
+                           (pages == 1 ? " page" : " pages") + " of " + std::to_string(kPageRows) + " rows");
+    const int32_t from = (page - 1) * kPageRows + 1, to = page * kPageRows;
     if (filtered && !args.Has("exclude"))
       display.WriteHighlightedPage(args.Value("html"), expression, 0, 0, to, from, result, &bar);
     else
       display.WritePage(args.Value("html"), result, !levels.empty(), to, from, &bar);
+  } else if (const std::string target = args.Value("save", "-"); target != "-") {
+    display.SaveToText(target, result, &bar);
   } else {
-    const std::string target = args.Value("save", "-");
-    if (target != "-") {
-      display.SaveToText(target, result, &bar);
-    } else {
-      // The saved text, shown on the terminal.
-      const std::string tmp =
-          (std::filesystem::temp_directory_path() / ("korvelin-conc-" + std::to_string(::getpid()) + ".txt")).string();
-      struct TRemove {
-        std::string path;
-        ~TRemove() { std::remove(path.c_str()); }
-      } remove{tmp};
-      display.SaveToText(tmp, result, &bar);
-      std::cout << ForTerminal(ReadFileBytes(tmp), corpus, args.Has("raw-bytes"));
-    }
+    WriteSavedText(display, result, args.Has("raw-bytes"));
   }
   std::cout.flush();
   std::cerr << rows << " hit(s)\n";

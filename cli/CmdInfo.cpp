@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "Common.h"
 #include "ProgressBar.h"
+#include "SearchSession.h"
 #include "corpus/BaseInfo.h"
 #include "corpus/Normalizers.h"
 #include "foundation/Helpers.h"
@@ -13,11 +14,12 @@
 namespace korvelin::cli {
 
 int CmdInfo(const std::vector<std::string>& argv) {
-  TArgs args(argv, {"no-subfolders", "lines", "raw-bytes"}, {});
+  TArgs args(argv, {"no-subfolders", "lines", "raw-bytes"}, CorrectionValued());
   if (args.Positional().size() != 1) throw TUsageError{"info needs exactly one FOLDER"};
   TProgressBar bar;
   TOpenedCorpus opened = OpenCorpusFolder(args.Positional()[0], !args.Has("no-subfolders"), bar);
   TCorpus& corpus = *opened.corpus;
+  ApplyCorrections(args, corpus);
 
   auto yesNo = [](bool b) { return b ? "yes" : "no"; };
   std::cout << "Files:\t" << corpus.FileCount() << "\n"

@@ -1,5 +1,7 @@
 #include "Common.h"
 
+#include <iostream>
+
 #include "ProgressBar.h"
 #include "corpus/CorpusFiles.h"
 #include "foundation/CodePage.h"
@@ -13,6 +15,9 @@ TOpenedCorpus OpenCorpusFolder(const std::string& folderArg, bool recurse, TProg
   std::string folder(Trim(folderArg));
   if (folder.empty()) throw EKorvelinError("No folder was selected!");
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (!DirectoryExists(folder))
+    throw EKorvelinError(FileExists(folder) ? "\"" + CutForMessage(folder) + "\" is a file, not a folder"
+                                            : "folder \"" + CutForMessage(folder) + "\" does not exist");
   TOpenedCorpus opened;
   opened.bytes = FindCorpusFiles(folder, opened.files, recurse, ".txt", &bar);
   if (opened.bytes == 0) throw EKorvelinError("No corpus file was found in the selected folder!");
@@ -24,6 +29,23 @@ TOpenedCorpus OpenCorpusFolder(const std::string& folderArg, bool recurse, TProg
 std::string ForTerminal(std::string_view bytes, const TCorpus& corpus, bool raw) {
   if (raw) return std::string(bytes);
   return CodePageToUtf8(bytes, CodePageFor(corpus.Chinese()));
+}
+
+std::string FileNameField(const TCorpus& corpus, int32_t file, bool raw) {
+  const std::string& name = corpus.GetFileInfo(file).Name;
+  return EscapeTabField(raw ? FileNameInCodePage(name, CodePageFor(corpus.Chinese()), false) : name);
+}
+
+TStdout::~TStdout() { Flush(); }
+
+void TStdout::RowDone() {
+  if (buffer_.size() >= (1u << 16)) Flush();
+}
+
+void TStdout::Flush() {
+  std::cout.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  std::cout.flush();
+  buffer_.clear();
 }
 
 }  // namespace korvelin::cli

@@ -28,4 +28,24 @@ TOpenedCorpus OpenCorpusFolder(const std::string& folder, bool recurse, TProgres
 // Corpus bytes as the terminal wants them: UTF-8 unless raw bytes were asked for.
 std::string ForTerminal(std::string_view bytes, const TCorpus& corpus, bool raw);
 
+// A file's name as a field of tab-separated output (tabs and line breaks
+// escaped): as the file system has it (UTF-8), or in the corpus code page
+// with "?" for what it lacks when raw bytes were asked for, as saved files
+// have it.
+std::string FileNameField(const TCorpus& corpus, int32_t file, bool raw);
+
+// Standard output written a large piece at a time as rows are made, so that
+// no output waits in memory for the end of a long run.
+class TStdout {
+ public:
+  ~TStdout();
+  std::string& Buffer() { return buffer_; }
+  // Writes the buffer once it is large.
+  void RowDone();
+  void Flush();
+
+ private:
+  std::string buffer_;
+};
+
 }  // namespace korvelin::cli

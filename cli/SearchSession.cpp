@@ -13,10 +13,20 @@
 namespace korvelin::cli {
 
 std::set<std::string> SearchFlags() {
-  return {"case", "no-smart", "no-subfolders", "embedded-lemma", "no-ditto", "raw-bytes"};
+  return {"case", "no-smart", "no-subfolders", "embedded-lemma", "no-ditto", "raw-bytes", kListsInCodePageOption};
 }
 
-std::set<std::string> SearchValued() { return {"batch", "lemma-list", "pos-list", "language", "format", "spans"}; }
+std::set<std::string> SearchValued() {
+  std::set<std::string> valued = {"batch", "lemma-list", "pos-list", "spans"};
+  valued.merge(CorrectionValued());
+  return valued;
+}
+
+std::set<std::string> CorrectionValued() { return {"language", "format"}; }
+
+const char* kCorrectionOptionsHelp =
+    "      --language english|chinese   correct the detected language\n"
+    "      --format raw|tagged|segmented correct the detected format (segmented: Chinese only)\n";
 
 const char* kSearchOptionsHelp =
     "      --case               letters must match in case\n"
@@ -25,8 +35,6 @@ const char* kSearchOptionsHelp =
     "      --embedded-lemma     use the built-in lemma list for @lemma terms\n"
     "      --lemma-list FILE    use a lemma list file (form=lemma lines)\n"
     "      --pos-list FILE      use a POS-category list file (TAG=CATEGORY lines) for #CATEGORY terms\n"
-    "      --language english|chinese   correct the detected language\n"
-    "      --format raw|tagged|segmented correct the detected format (segmented: Chinese only)\n"
     "      --no-ditto           do not group multi-word units by their ditto tags\n"
     "      --spans L,R          context tokens on each side, 0 to 10 (default 5,5)\n"
     "      --no-subfolders      do not collect files from subfolders\n"
@@ -48,21 +56,21 @@ std::pair<int, int> ParseSpans(const std::string& text) {
   }
 }
 
+constexpr int kMaxBatchLines = 10000;
+
+// The first "#CATEGORY" term of a query, for the message that asks for the
+// list it needs.
+std::string FirstCategoryTerm(std::string_view query, TCodePage cp) {
+  const size_t at = query.find('#');
+  if (at == std::string_view::npos) return "#";
+  size_t end = at + 1;
+  while (end < query.size() && query[end] != ' ' && query[end] != '\t') ++end;
+  return CutForMessage(CodePageToUtf8(query.substr(at, end - at), cp));
+}
+
 }  // namespace
 
-TSearchSession::TSearchSession(const TArgs& args, TProgressBar& bar) {
-  const auto& pos = args.Positional();
-  const size_t want = args.Has("batch") ? 1 : 2;
-  if (pos.size() != want)
-    throw TUsageError{args.Has("batch") ? "give FOLDER only when --batch names the list"
-                                        : "give FOLDER and QUERY (or FOLDER and --batch FILE)"};
-  if (args.Has("spans")) spans_ = ParseSpans(args.Value("spans"));
-
-  opened_ = OpenCorpusFolder(pos[0], !args.Has("no-subfolders"), bar);
-  TCorpus& corpus = *opened_.corpus;
-  // The translator knows the format detected at load time, as in the window.
-  smartInput_ = std::make_unique<TSmartInput>(corpus.Tagged());
-
+void ApplyCorrections(const TArgs& args, TCorpus& corpus) {
   if (args.Has("language")) {
     const std::string lang = AsciiLower(args.Value("language"));
     if (lang != "english" && lang != "chinese") throw TUsageError{"--language is english or chinese"};
@@ -79,12 +87,31 @@ TSearchSession::TSearchSession(const TArgs& args, TProgressBar& bar) {
   }
   // Ditto tags apply to tagged English text and are on there unless refused.
   corpus.SetDittoTags(corpus.Tagged() && !corpus.Chinese() && !args.Has("no-ditto"));
+}
 
+TSearchSession::TSearchSession(const TArgs& args, TProgressBar& bar) {
+  const auto& pos = args.Positional();
+  const size_t want = args.Has("batch") ? 1 : 2;
+  if (pos.size() != want)
+    throw TUsageError{args.Has("batch") ? "give FOLDER only when --batch names the list"
+                                        : "give FOLDER and QUERY (or FOLDER and --batch FILE)"};
+  if (args.Has("spans")) spans_ = ParseSpans(args.Value("spans"));
   if (args.Has("embedded-lemma") && args.Has("lemma-list"))
     throw TUsageError{"choose --embedded-lemma or --lemma-list, not both"};
+
+  opened_ = OpenCorpusFolder(pos[0], !args.Has("no-subfolders"), bar);
+  TCorpus& corpus = *opened_.corpus;
+  // The translator knows the format detected at load time, as in the window.
+  smartInput_ = std::make_unique<TSmartInput>(corpus.Tagged());
+  ApplyCorrections(args, corpus);
+  reading_.codePage = CodePageFor(corpus.Chinese());
+  reading_.listsInCodePage = args.Has(kListsInCodePageOption);
+
   if (args.Has("embedded-lemma")) lemma_ = std::make_unique<TMyLemma>();
-  if (args.Has("lemma-list")) lemma_ = std::make_unique<TUserLemma>(args.Value("lemma-list"), '=');
-  if (args.Has("pos-list")) category_ = std::make_unique<TPOSCategory>(args.Value("pos-list"), '=');
+  if (args.Has("lemma-list"))
+    lemma_ = std::make_unique<TUserLemma>(ReadListFile(args.Value("lemma-list"), "--lemma-list", reading_), '=');
+  if (args.Has("pos-list"))
+    category_ = std::make_unique<TPOSCategory>(ReadListFile(args.Value("pos-list"), "--pos-list", reading_), '=');
   if (lemma_) smartInput_->SetLemma(lemma_.get());
   if (category_) smartInput_->SetPOSCategory(category_.get());
 }
@@ -94,19 +121,18 @@ TSearchSession::~TSearchSession() = default;
 const TSeggedSearchOper& TSearchSession::Run(const TArgs& args, TProgressBar& bar) {
   TCorpus& corpus = *opened_.corpus;
   const bool smart = !args.Has("no-smart");
-  const TCodePage cp = CodePageFor(corpus.Chinese());
 
   TStrList batch;
   std::string query;
   if (args.Has("batch")) {
     const std::string path = args.Value("batch");
-    batch.LoadFromFile(path);
-    if (batch.TextIsBlank()) throw EKorvelinError(std::string(ExtractFileName(path)) + "\xE6\x98\xAF\xE7\xA9\xBA\xE7\x9A\x84!");
-    if (batch.Count() > 10000)
-      throw EKorvelinError("\xE6\x89\xB9\xE9\x87\x8F\xE6\x9F\xA5\xE8\xAF\xA2\xE6\x9C\x80\xE5\xA4\x9A\xE6\x94\xAF\xE6\x8C\x81" +
-                           std::to_string(10000) + "\xE6\x9D\xA1\xE8\xAE\xB0\xE5\xBD\x95!");
+    batch = ReadListFile(path, "--batch", reading_);
+    if (batch.TextIsBlank()) throw EKorvelinError("--batch \"" + CutForMessage(path) + "\" holds no query");
+    if (batch.Count() > kMaxBatchLines)
+      throw EKorvelinError("--batch \"" + CutForMessage(path) + "\" has " + std::to_string(batch.Count()) +
+                           " lines: at most " + std::to_string(kMaxBatchLines) + " are searched at once");
   } else {
-    query = Utf8ToCodePage(args.Positional()[1], cp);
+    query = TypedText(args.Positional()[1], "QUERY", reading_.codePage);
   }
 
   if (smart) CheckQueryTables(args.Has("batch") ? batch.Text() : query);
@@ -130,7 +156,7 @@ void TSearchSession::CheckQueryTables(const std::string& text) {
       EmbeddedLemma();
       break;
     case TQueryNeed::POSCategoryList:
-      throw EKorvelinError("Please select a POS Category list first!");
+      throw EKorvelinError(FirstCategoryTerm(text, reading_.codePage) + " needs a POS-category list: --pos-list FILE");
     case TQueryNeed::Nothing:
       break;
   }
@@ -147,15 +173,6 @@ TLemma* TSearchSession::EmbeddedLemma() {
 std::string TSearchSession::Translate(const std::string& text) {
   CheckQueryTables(text);
   return smartInput_->Translate(text);
-}
-
-std::string JoinTokens(const TTokenArr& tokens, bool left) {
-  std::string out;
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    if (k) out += ' ';
-    out.append(tokens[left ? tokens.size() - 1 - k : k]);
-  }
-  return out;
 }
 
 }  // namespace korvelin::cli

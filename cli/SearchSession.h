@@ -10,6 +10,7 @@
 
 #include "CliArgs.h"
 #include "Common.h"
+#include "Lists.h"
 #include "foundation/Types.h"
 
 namespace korvelin {
@@ -26,6 +27,13 @@ class TProgressBar;
 std::set<std::string> SearchFlags();
 std::set<std::string> SearchValued();
 extern const char* kSearchOptionsHelp;
+
+// --language and --format, as every command that loads a corpus takes them:
+// the option names, their help, and the corrections put on a loaded corpus
+// (ditto tags follow: on for tagged English unless --no-ditto).
+std::set<std::string> CorrectionValued();
+extern const char* kCorrectionOptionsHelp;
+void ApplyCorrections(const TArgs& args, TCorpus& corpus);
 
 class TSearchSession {
  public:
@@ -45,10 +53,14 @@ class TSearchSession {
   TOpenedCorpus& Opened() { return opened_; }
   TLemma* Lemma() const { return lemma_.get(); }
   TPOSCategory* Category() const { return category_.get(); }
+  // How list files are read for this corpus (code page, --lists-in-code-page).
+  const TTextReading& Reading() const { return reading_; }
+  TCodePage CodePage() const { return reading_.codePage; }
 
  private:
   void CheckQueryTables(const std::string& text);
 
+  TTextReading reading_;
   TOpenedCorpus opened_;
   std::unique_ptr<TLemma> lemma_;
   std::unique_ptr<TPOSCategory> category_;
@@ -56,8 +68,5 @@ class TSearchSession {
   std::unique_ptr<TSeggedSearchOper> search_;
   std::pair<int, int> spans_{5, 5};
 };
-
-// One side of a context in reading order: the left side farthest first.
-std::string JoinTokens(const TTokenArr& tokens, bool left);
 
 }  // namespace korvelin::cli

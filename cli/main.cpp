@@ -7,29 +7,47 @@
 #include <vector>
 
 #include "CliArgs.h"
-#include "foundation/Progress.h"
 #include "Commands.h"
+#include "Lists.h"
 #include "SearchSession.h"
+#include "foundation/Helpers.h"
+#include "foundation/Progress.h"
 
 namespace {
 
+struct TCommand {
+  const char* name;
+  int (*run)(const std::vector<std::string>&);
+};
+
+constexpr TCommand kCommands[] = {
+    {"info", korvelin::cli::CmdInfo},
+    {"search", korvelin::cli::CmdSearch},
+    {"conc", korvelin::cli::CmdConc},
+};
+
 void PrintUsage(FILE* to) {
+  using namespace korvelin::cli;
   std::fputs(
       "Usage: korvelin-cli COMMAND [OPTIONS]\n"
       "\n"
       "Commands:\n"
-      "  info FOLDER [--no-subfolders] [--lines] [--raw-bytes]\n"
+      "  info FOLDER [--no-subfolders] [--lines] [--raw-bytes] [--language L] [--format F]\n"
       "      Load the .txt files under FOLDER, and print the file count, the byte\n"
-      "      size, the detected Chinese/segmented/tagged flags and the token totals\n"
-      "      with and without punctuation; --lines also prints the prepared lines.\n"
+      "      size, the detected Chinese/segmented/tagged flags (after --language and\n"
+      "      --format) and the token totals with and without punctuation; --lines\n"
+      "      also prints the prepared lines.\n"
       "\n"
       "  search FOLDER QUERY [OPTIONS]\n"
       "  search FOLDER --batch FILE [OPTIONS]\n"
-      "      Search the corpus: one hit per line, tab-separated: hit number, file,\n"
-      "      line number, position, length, match, left context, right context.\n"
-      "      The hit count goes to stderr. Options:\n",
+      "      Search the corpus: one hit per line, tab-separated: hit number (from 1),\n"
+      "      file, line number in the file (blank lines counted), position, length,\n"
+      "      match, left context, right context. The hit count goes to stderr.\n"
+      "      Options:\n",
       to);
-  std::fputs(korvelin::cli::kSearchOptionsHelp, to);
+  std::fputs(kSearchOptionsHelp, to);
+  std::fputs(kCorrectionOptionsHelp, to);
+  std::fputs(kListsInCodePageHelp, to);
   std::fputs(
       "\n"
       "  conc FOLDER QUERY [search options] [OPTIONS]\n"
@@ -49,41 +67,66 @@ void PrintUsage(FILE* to) {
       "      --html FILE          write a KWIC page of 100 rows (in the corpus code page;\n"
       "                           it links sys/result.css relative to itself)\n"
       "      --page N             which page of 100 rows --html writes (default 1)\n"
-      "      --paragraph HIT      with --html FILE: the paragraph page of hit number HIT\n",
+      "      --paragraph N        with --html FILE: the paragraph page of row N of the\n"
+      "                           output (after --filter and --sort)\n",
       to);
   std::fputs(
       "\n"
       "Text is written as UTF-8 unless --raw-bytes asks for the corpus code page\n"
-      "(GBK for Chinese, Windows-1252 otherwise); queries are typed as UTF-8.\n",
+      "(GBK for Chinese, Windows-1252 otherwise); file names are written as the file\n"
+      "system has them. Queries and list files are read as UTF-8 and converted to\n"
+      "the corpus code page.\n",
       to);
+}
+
+// Messages are one line: the line breaks some engine messages hold become spaces.
+std::string OneLine(std::string_view message) {
+  std::string out;
+  out.reserve(message.size());
+  for (size_t i = 0; i < message.size(); ++i) {
+    const char c = message[i];
+    if (c != '\n' && c != '\r') {
+      out += c;
+      continue;
+    }
+    while (i + 1 < message.size() && (message[i + 1] == '\n' || message[i + 1] == '\r')) ++i;
+    if (!out.empty() && out.back() != ' ') out += ' ';
+  }
+  return out;
+}
+
+int UsageError(const std::string& message) {
+  std::cout.flush();
+  std::cerr << "korvelin-cli: " << OneLine(message) << " (see korvelin-cli --help)\n";
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    PrintUsage(argc < 2 ? stderr : stdout);
-    return argc < 2 ? 2 : 0;
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    PrintUsage(stdout);
+    return 0;
   }
+  std::string names;
+  for (const TCommand& c : kCommands) names += names.empty() ? c.name : std::string(", ") + c.name;
+  if (argc < 2) return UsageError("give a command: " + names);
   const std::string command = argv[1];
   const std::vector<std::string> rest(argv + 2, argv + argc);
   try {
-    if (command == "info") return korvelin::cli::CmdInfo(rest);
-    if (command == "search") return korvelin::cli::CmdSearch(rest);
-    if (command == "conc") return korvelin::cli::CmdConc(rest);
-    throw korvelin::cli::TUsageError{"unknown command \"" + command + "\""};
+    for (const TCommand& c : kCommands)
+      if (command == c.name) return c.run(rest);
+    return UsageError("unknown command \"" + korvelin::CutForMessage(command) + "\" (commands: " + names + ")");
   } catch (const korvelin::cli::TUsageError& e) {
-    std::cerr << "korvelin-cli: " << e.message << "\n\n";
-    PrintUsage(stderr);
-    return 2;
+    return UsageError(e.message);
   } catch (const korvelin::ECancelled&) {
     // A stop asked for through the progress hook ends quietly.
     std::cout.flush();
     return 130;
   } catch (const std::exception& e) {
     std::cout.flush();
-    std::cerr << e.what() << "\n";
+    std::cerr << "korvelin-cli: " << OneLine(e.what()) << "\n";
     return 1;
   }
 }

@@ -173,6 +173,24 @@ void TDisplay::CheckHit(int32_t hit) const {
   if (hit < 0 || hit >= HitCount()) CheckRange(ClassName(), hit, 0, HitCount() - 1);
 }
 
+const std::string& TDisplay::PageFileName(int32_t file) const {
+  const TCorpus& corpus = FSearchOper->Corpus();
+  if (FPageNames.empty()) FPageNames.resize(static_cast<size_t>(corpus.FileCount()));
+  std::string& name = FPageNames[static_cast<size_t>(file)];
+  if (name.empty())
+    name = FileNameInCodePage(corpus.GetFileInfo(file).Name, CodePageFor(corpus.Chinese()), true);
+  return name;
+}
+
+const std::string& TDisplay::TextFileName(int32_t file) const {
+  const TCorpus& corpus = FSearchOper->Corpus();
+  if (FTextNames.empty()) FTextNames.resize(static_cast<size_t>(corpus.FileCount()));
+  std::string& name = FTextNames[static_cast<size_t>(file)];
+  if (name.empty())
+    name = EscapeTabField(FileNameInCodePage(corpus.GetFileInfo(file).Name, CodePageFor(corpus.Chinese()), false));
+  return name;
+}
+
 // ------------------------------------------------------------- TSeggedDisplay
 
 TSeggedDisplay::TSeggedDisplay(const TSearchOper* search) : TDisplay(search), FRegex(std::make_unique<TRegExpr>()) {}
@@ -407,7 +425,7 @@ std::string TSeggedDisplay::RowStart(int32_t rowNo, int32_t hit) const {
   const THit& h = FSearchOper->Hit(hit);
   std::string row = "<tr><td class=\"n\">" + std::to_string(rowNo) + ".\t</td><td class=\"f\"><nobr><a href=\"" +
                     std::to_string(hit) + "\">";
-  AppendHtmlEscaped(row, FSearchOper->Corpus().GetFileInfo(h.FileIndex).Name);
+  row += PageFileName(h.FileIndex);
   row += "</a></nobr></td>";
   return row;
 }
@@ -586,14 +604,16 @@ void TSeggedDisplay::WriteParagraph(const std::string& fileName, int32_t hit) {
   const THit& h = FSearchOper->Hit(hit);
   const TCorpus& corpus = FSearchOper->Corpus();
   const int32_t L = h.LineIndex;
-  const std::string& name = corpus.GetFileInfo(h.FileIndex).Name;
   const bool chinese = corpus.Chinese();
+  // The title is text (characters the code page lacks as "?"), the heading
+  // markup (as character references).
+  const std::string title = FileNameInCodePage(corpus.GetFileInfo(h.FileIndex).Name, CodePageFor(chinese), false);
   auto paragraphNo = [](int64_t n) { return "<span class=\"i\">(Paragraph " + std::to_string(n) + ")</span></div>"; };
 
   TStrList page;
-  WriteHTMLHead(kResultStyleSheet, name + " (" + std::to_string(L + 1) + ")", &page);
+  WriteHTMLHead(kResultStyleSheet, title + " (" + std::to_string(L + 1) + ")", &page);
   page.Add("<br>");
-  page.Add("<div class=\"f\">" + HtmlEscape(name) + "</div>");
+  page.Add("<div class=\"f\">" + PageFileName(h.FileIndex) + "</div>");
   if (L > 0)
     page.Add("<div class=\"pr\">" + HtmlEscape(PlainText(corpus.GetLine(h.FileIndex, L - 1))) + paragraphNo(L));
 

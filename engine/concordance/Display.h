@@ -97,6 +97,11 @@ class TDisplay {
   std::span<const int32_t> HitsOf(const TIntArr& hits, bool cut, TIntArr& storage) const;
   // Raises the range-check message for a hit number outside the hit list.
   void CheckHit(int32_t hit) const;
+  // A file's name (as the file system has it) as pages and saved text show
+  // it, in the corpus code page: HTML with numeric character references, or
+  // text with "?" and tab-field escapes. Converted once per file.
+  const std::string& PageFileName(int32_t file) const;
+  const std::string& TextFileName(int32_t file) const;
 
   uint8_t FScope = 0;
   TLemma* FLemma = nullptr;
@@ -106,6 +111,9 @@ class TDisplay {
   int32_t FRightSpan = 5;
   TSpanArr FSpans;
   bool FSpansCut = false;
+
+ private:
+  mutable std::vector<std::string> FPageNames, FTextNames;
 };
 
 class TSeggedDisplay : public TDisplay {
@@ -141,6 +149,10 @@ class TSeggedDisplay : public TDisplay {
 
   // The sort key of one hit under the current levels (the text Sort orders by).
   std::string SortKey(int32_t hit);
+  // The part of a saved line after its number and file fields: left, tab,
+  // " node ", tab, right, in the corpus code page, without the line end. A
+  // front end that streams the saved text frames it as SaveToText does.
+  void AppendSavedSides(std::string& out, int32_t hit);
 
   // Cell texts (HTML). Sides are given nearest token first; reverse renders
   // them farthest first (the left side). Without htmlUnits a multi-word unit

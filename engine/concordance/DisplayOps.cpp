@@ -216,12 +216,20 @@ TIntArr TSeggedDisplay::Filter(std::string_view expression, const TIntArr& hits,
   return kept;
 }
 
+void TSeggedDisplay::AppendSavedSides(std::string& out, int32_t hit) {
+  CheckHit(hit);
+  const TLineSpanArr& span = Spans()[static_cast<size_t>(hit)];
+  AppendSide(out, span.Left, FLeftMode, true, TUnits::Bare, false);
+  out += "\t ";
+  AppendNode(out, FSearchOper->HitMatch(hit), FCenterMode, false, false);
+  out += " \t";
+  AppendSide(out, span.Right, FRightMode, false, TUnits::Bare, false);
+}
+
 void TSeggedDisplay::SaveToText(const std::string& fileName, const TIntArr& hits, TProgressHook* progress) {
   if (IsBlank(fileName)) throw EKorvelinError("File name was not specified!");
   TIntArr storage;
   const std::span<const int32_t> list = HitsOf(hits, true, storage);
-  const TSpanArr& spans = Spans();
-  const TCorpus& corpus = FSearchOper->Corpus();
 
   // Rendered as on the page, without markup: word_TAG pairs as they stand,
   // multi-word units as their tokens.
@@ -232,16 +240,11 @@ void TSeggedDisplay::SaveToText(const std::string& fileName, const TIntArr& hits
   for (size_t k = 0; k < list.size(); ++k) {
     const int32_t h = list[k];
     CheckHit(h);
-    const TLineSpanArr& span = spans[static_cast<size_t>(h)];
     out.append(number, std::to_chars(number, number + sizeof number, k + 1).ptr);
     out += '\t';
-    out += corpus.GetFileInfo(FSearchOper->Hit(h).FileIndex).Name;
+    out += TextFileName(FSearchOper->Hit(h).FileIndex);
     out += '\t';
-    AppendSide(out, span.Left, FLeftMode, true, TUnits::Bare, false);
-    out += "\t ";
-    AppendNode(out, FSearchOper->HitMatch(h), FCenterMode, false, false);
-    out += " \t";
-    AppendSide(out, span.Right, FRightMode, false, TUnits::Bare, false);
+    AppendSavedSides(out, h);
     out += "\r\n";
     prog.Step();
   }

@@ -112,9 +112,12 @@ void TCorpus::LoadFiles(const TStrList& files, TProgressHook* progress) {
     ft.text.reserve(data.size() + data.size() / 32 + 64);
     ft.starts.reserve(data.size() / 48 + 2);
     ft.starts.push_back(0);
+    std::vector<int32_t>& numbers = FLineNumbers.emplace_back();
+    int32_t physical = 0;
     size_t i = 0;
     const size_t n = data.size();
     while (i < n) {
+      ++physical;
       // Lines end at LF, CR LF or a lone CR.
       const char* nl = static_cast<const char*>(std::memchr(data.data() + i, '\n', n - i));
       size_t end = nl ? static_cast<size_t>(nl - data.data()) : n;
@@ -124,12 +127,16 @@ void TCorpus::LoadFiles(const TStrList& files, TProgressHook* progress) {
         if (c + 1 != end) next = c + 1;  // a lone CR
         end = c;
       }
-      if (StoreRawLine(data.substr(i, end - i), ft.text)) ft.starts.push_back(ft.text.size());
+      if (StoreRawLine(data.substr(i, end - i), ft.text)) {
+        ft.starts.push_back(ft.text.size());
+        numbers.push_back(physical);
+      }
       i = next;
       prog.Step();
     }
     if (ft.text.capacity() > ft.text.size() + ft.text.size() / 4 + 4096) ft.text.shrink_to_fit();
     ft.starts.shrink_to_fit();
+    numbers.shrink_to_fit();
     prog.Report();
   }
 }
@@ -149,6 +156,13 @@ std::string_view TCorpus::GetLine(int32_t file, int32_t line) const {
 const TFileInfo& TCorpus::GetFileInfo(int32_t file) const {
   CheckRange(ClassName, file, 0, FileCount() - 1);
   return FFiles[static_cast<size_t>(file)];
+}
+
+int32_t TCorpus::LineNumber(int32_t file, int32_t line) const {
+  CheckRange(ClassName, file, 0, FileCount() - 1);
+  const std::vector<int32_t>& numbers = FLineNumbers[static_cast<size_t>(file)];
+  CheckRange(ClassName, line, 0, static_cast<int64_t>(numbers.size()) - 1);
+  return numbers[static_cast<size_t>(line)];
 }
 
 int64_t TCorpus::StoredBytes() const {

@@ -56,6 +56,9 @@ class TCorpus {
   int32_t LineCount(int32_t file) const;
   std::string_view GetLine(int32_t file, int32_t line) const;
   const TFileInfo& GetFileInfo(int32_t file) const;
+  // The 1-based number of a stored line among all the lines of its file,
+  // blank ones counted, as editors and grep number them.
+  int32_t LineNumber(int32_t file, int32_t line) const;
 
   // Unchecked access for loops that already know their indices are valid.
   const TFileText& FileText(int32_t file) const { return FLines[static_cast<size_t>(file)]; }
@@ -102,6 +105,7 @@ class TCorpus {
   TFileInfoArr FFiles;
   bool FChinese = false;
   std::vector<TFileText> FLines;
+  std::vector<std::vector<int32_t>> FLineNumbers;  // per file, per stored line
   bool FSegmented = false;
   bool FTagged = false;
   int32_t FFilesNormalized = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/Error.h"
+#include "foundation/HtmlPage.h"
 #include "foundation/Progress.h"
 
 namespace korvelin {
@@ -321,6 +322,108 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
     i = p + from.size();
   }
   out.append(s.substr(i));
+  return out;
+}
+
+size_t Utf8CharLength(std::string_view s, size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return 1;
+  size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;  // overlong
+    if (c == 0xED) hi = 0x9F;  // surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;  // overlong
+    if (c == 0xF4) hi = 0x8F;  // past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  const auto second = static_cast<unsigned char>(s[i + 1]);
+  if (second < lo || second > hi) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+namespace {
+
+// The code point of the well-formed character of n bytes at s[i].
+uint32_t Utf8CodePoint(std::string_view s, size_t i, size_t n) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1Fu) : n == 3 ? (c & 0x0Fu) : (c & 0x07u);
+  for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+  return cp;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view s, size_t* badAt) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = Utf8CharLength(s, i);
+    if (n == 0) {
+      if (badAt) *badAt = i;
+      return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+std::string CutForMessage(std::string_view utf8, size_t maxBytes) {
+  if (utf8.size() <= maxBytes) return std::string(utf8);
+  size_t end = maxBytes;
+  // Back to the start of the character that the cut would split.
+  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+  return std::string(utf8.substr(0, end)) + "...";
+}
+
+std::string EscapeTabField(std::string_view field) {
+  if (field.find_first_of("\\\t\r\n") == std::string_view::npos) return std::string(field);
+  std::string out;
+  out.reserve(field.size() + 8);
+  for (const char c : field) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
+std::string FileNameInCodePage(std::string_view name, TCodePage cp, bool forPage) {
+  if (!IsValidUtf8(name)) return forPage ? HtmlEscape(name) : std::string(name);
+  std::string out;
+  out.reserve(name.size());
+  for (size_t i = 0; i < name.size();) {
+    const size_t n = Utf8CharLength(name, i);
+    const std::string_view ch = name.substr(i, n);
+    if (n == 1) {
+      if (forPage)
+        AppendHtmlEscaped(out, ch);
+      else
+        out += ch;
+    } else {
+      // One character at a time, so that a character the code page lacks
+      // is known by the "?" that stands in for it.
+      const std::string converted = Utf8ToCodePage(ch, cp);
+      if (converted != "?")
+        out += converted;
+      else if (forPage)
+        out += "&#" + std::to_string(Utf8CodePoint(name, i, n)) + ";";
+      else
+        out += '?';
+    }
+    i += n;
+  }
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/CodePage.h"
 #include "foundation/StrList.h"
 #include "foundation/Types.h"
 
@@ -96,5 +97,24 @@ std::string AsciiUpper(std::string_view s);
 std::string AsciiLower(std::string_view s);
 // Replaces every occurrence of from (non-overlapping, left to right, one pass).
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+
+// Whether s is well-formed UTF-8 (no overlong forms, surrogates or code points
+// past U+10FFFF); badAt gets the offset of the first byte that is not.
+bool IsValidUtf8(std::string_view s, size_t* badAt = nullptr);
+// The byte length of the well-formed UTF-8 character at s[i], or 0 when the
+// bytes there are not one.
+size_t Utf8CharLength(std::string_view s, size_t i);
+// Text quoted in a message: UTF-8 cut at a character boundary to at most
+// maxBytes, with "..." when something was cut, so that a pasted pattern of
+// megabytes does not become a message of megabytes.
+std::string CutForMessage(std::string_view utf8, size_t maxBytes = 200);
+// A field of tab-separated output: backslash, tab, CR and LF written as the
+// two-byte escapes \\, \t, \r and \n, so that a field never splits a row.
+std::string EscapeTabField(std::string_view field);
+// A file name as the file system holds it (UTF-8) in a corpus code page:
+// characters the code page lacks become "?" in text, or, for a page, numeric
+// character references, the rest of the name HTML-escaped. A name that is
+// not valid UTF-8 was written in some other code page: its bytes are kept.
+std::string FileNameInCodePage(std::string_view name, TCodePage cp, bool forPage);
 
 }  // namespace korvelin

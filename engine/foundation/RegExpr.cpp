@@ -7,6 +7,7 @@
 
 #include "foundation/CodePage.h"
 #include "foundation/Error.h"
+#include "foundation/Helpers.h"
 
 namespace korvelin {
 
@@ -103,6 +104,16 @@ std::string GbkLiteralTrailBytes(std::string_view pattern, bool caseless) {
 
 }  // namespace
 
+namespace {
+
+// A pattern quoted in a message: messages are UTF-8, patterns are bytes in
+// the corpus code page, and a pasted pattern can be very long.
+std::string Quoted(const std::string& pattern, bool gbk) {
+  return "\"" + CutForMessage(CodePageToUtf8(pattern, CodePageFor(gbk))) + "\"";
+}
+
+}  // namespace
+
 void TRegExpr::Compile(std::string_view pattern) {
   Release();
   pattern_.assign(pattern);
@@ -113,7 +124,7 @@ void TRegExpr::Compile(std::string_view pattern) {
   pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(compiled.data()), compiled.size(), options, &err,
                                    &offset, nullptr);
   if (!code)
-    throw EKorvelinError("Invalid regular expression \"" + pattern_ + "\": " + ErrorText(err) + " (at byte " +
+    throw EKorvelinError("Invalid regular expression " + Quoted(pattern_, gbk_) + ": " + ErrorText(err) + " (at byte " +
                          std::to_string(offset) + ")");
   // Without JIT (an unsupported CPU) the interpreter still gives the same matches.
   pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
@@ -131,10 +142,10 @@ void TRegExpr::Compile(std::string_view pattern) {
 void TRegExpr::RaiseMatchError(int rc) const {
   if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
       rc == PCRE2_ERROR_JIT_STACKLIMIT)
-    throw EKorvelinError("The regular expression \"" + pattern_ +
-                         "\" needs too much backtracking to run (" + ErrorText(rc) +
+    throw EKorvelinError("The regular expression " + Quoted(pattern_, gbk_) +
+                         " needs too much backtracking to run (" + ErrorText(rc) +
                          "); please make it more specific.");
-  throw EKorvelinError("The regular expression \"" + pattern_ + "\" failed: " + ErrorText(rc));
+  throw EKorvelinError("The regular expression " + Quoted(pattern_, gbk_) + " failed: " + ErrorText(rc));
 }
 
 bool TRegExpr::Exec(std::string_view subject, size_t from) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
@@ -19,6 +20,11 @@ TUserLemma::TUserLemma(const std::string& path, char separator) {
   FList.CaseSensitive = false;
   FList.NameValueSeparator = separator;
   FList.LoadFromFile(path);
+}
+
+TUserLemma::TUserLemma(TStrList lines, char separator) : FList(std::move(lines)) {
+  FList.CaseSensitive = false;
+  FList.NameValueSeparator = separator;
 }
 
 TUserLemma::~TUserLemma() = default;

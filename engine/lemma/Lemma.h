@@ -50,6 +50,9 @@ class TUserLemma : public TLemma {
   // Raises "Please specify a lemma list!" for a blank path, the file error
   // when it cannot be read.
   TUserLemma(const std::string& path, char separator = '=');
+  // The same over lines already read (a front end that converts list files
+  // to the corpus code page reads them itself).
+  explicit TUserLemma(TStrList lines, char separator = '=');
   ~TUserLemma() override;
 
   std::string GetLemma(std::string_view word) override;

@@ -1,48 +1,25 @@
 // korvelin-cli run as a user runs it: output, messages and exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "CliRun.h"
 #include "TestUtil.h"
+#include "foundation/CodePage.h"
 #include "foundation/Helpers.h"
+#include "foundation/HtmlPage.h"
 #include "foundation/StrList.h"
 
 namespace korvelin {
 namespace {
 
+using test::Cli;
+using test::ReplaceTabs;
+using test::TRun;
 using test::TTempDir;
-
-struct TRun {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs korvelin-cli with arguments (already quoted for the shell).
-TRun Cli(const std::string& args, const TTempDir& tmp) {
-  const std::string errFile = tmp / "stderr.txt";
-  const std::string cmd = std::string(KV_PROGRAM_DIR) + "/korvelin-cli " + args + " 2>" + errFile;
-  TRun r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.err = test::ReadAll(errFile);
-  return r;
-}
-
-// Tabs to line ends, so that TStrList splits the fields.
-std::string ReplaceTabs(std::string s) {
-  for (char& c : s)
-    if (c == '\t') c = '\n';
-  return s;
-}
 
 const std::string kSamples = std::string(KV_SOURCE_DIR) + "/samples";
 
@@ -71,7 +48,7 @@ TEST(Cli, SearchPrintsOneHitPerLineAndTheCountOnStderr) {
   TStrList fields;
   fields.SetText(ReplaceTabs(lines[0]));
   ASSERT_EQ(fields.Count(), 8) << lines[0];
-  EXPECT_EQ(fields[0], "0");
+  EXPECT_EQ(fields[0], "1");  // hits are numbered from 1, as conc numbers rows
   EXPECT_EQ(fields[1], "Carroll_Lewis_Alice_s_Adventures_in_Wonderland");
   EXPECT_EQ(AsciiUpper(fields[5]), "CHESHIRE CAT");  // case is ignored by default
   EXPECT_LE(std::count(fields[6].begin(), fields[6].end(), ' '), 1);  // at most two tokens
@@ -90,15 +67,71 @@ TEST(Cli, ErrorsGoToStderrWithStatusOne) {
   } cases[] = {
       {"info '" + tmp.path() + "'", "No corpus file was found in the selected folder!\n", 1},
       {"search '" + kSamples + "/en' '(the'", "Invalid regular expression", 1},
-      {"search '" + kSamples + "/en' '#N'", "Please select a POS Category list first!\n", 1},
+      {"search '" + kSamples + "/en' 'the #NOUN'", "#NOUN needs a POS-category list: --pos-list FILE\n", 1},
+      {"search '" + tmp.path() + "/missing' the", "folder \"" + tmp.path() + "/missing\" does not exist\n", 1},
       {"search '" + kSamples + "/en' the --format segmented", "segmented is offered for Chinese corpora only", 2},
-      {"nonsense", "unknown command", 2},
+      {"nonsense", "unknown command \"nonsense\"", 2},
+      {"search '" + kSamples + "/en' the --spans 11,1", "--spans needs two whole numbers from 0 to 10", 2},
+      {"", "give a command", 2},
   };
   for (const auto& c : cases) {
     TRun r = Cli(c.args, tmp);
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     EXPECT_TRUE(r.out.empty()) << c.args;
+    // One line each; a usage error points at the help instead of printing it.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("korvelin-cli: ", 0), 0u) << r.err;
+    if (c.status == 2) {
+      EXPECT_NE(r.err.find("(see korvelin-cli --help)\n"), std::string::npos) << r.err;
+    }
+  }
+}
+
+TEST(Cli, HitsCarryTheLineNumbersOfTheirFile) {
+  TTempDir tmp;
+  // LF, blank lines, CR LF, a lone CR, a line left empty once "<s>" is gone.
+  const std::string text = "a\n\n   \nb x\r\nc\rx d\n<s></s>\nd x x\n";
+  tmp.Write("corpus/f.txt", text);
+  TRun r = Cli("search " + test::Quote(tmp / "corpus") + " x --no-smart", tmp);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Recount: the numbers of the lines that hold the token x, one per x.
+  std::vector<std::string> expected;
+  int number = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t end = text.find_first_of("\r\n", i);
+    const std::string line = text.substr(i, end - i);
+    ++number;
+    for (size_t p = 0; (p = (" " + line + " ").find(" x ", p)) != std::string::npos; ++p)
+      expected.push_back(std::to_string(number));
+    i = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  const TStrList lines = test::Lines(r.out);
+  ASSERT_EQ(lines.Count(), static_cast<int>(expected.size())) << r.out;
+  for (int k = 0; k < lines.Count(); ++k) {
+    const auto f = test::Fields(lines[k]);
+    ASSERT_EQ(f.size(), 8u) << lines[k];
+    EXPECT_EQ(f[0], std::to_string(k + 1));
+    EXPECT_EQ(f[2], expected[static_cast<size_t>(k)]) << lines[k];
+  }
+}
+
+TEST(Cli, InfoTakesTheLanguageAndFormatCorrections) {
+  TTempDir tmp;
+  struct Case {
+    std::string options, expect;
+    int status;
+  } cases[] = {
+      {"", "Chinese:\tno\nSegmented:\tyes\nTagged:\tno\n", 0},  // English text is spaced
+      {"--format tagged", "Tagged:\tyes\n", 0},
+      {"--language chinese --format segmented", "Chinese:\tyes\nSegmented:\tyes\nTagged:\tno\n", 0},
+      {"--format segmented", "--format segmented is offered for Chinese corpora only", 2},
+      {"--language klingon", "--language is english or chinese", 2},
+  };
+  for (const auto& c : cases) {
+    TRun r = Cli("info '" + kSamples + "/en' " + c.options, tmp);
+    EXPECT_EQ(r.status, c.status) << c.options << ": " << r.err;
+    EXPECT_NE((c.status ? r.err : r.out).find(c.expect), std::string::npos) << c.options << ": " << r.out << r.err;
   }
 }
 
@@ -164,16 +197,62 @@ TEST(CliConc, PagesAndParagraphs) {
     std::string args, message;
     int status;
   } errors[] = {
-      {"conc '" + kSamples + "/en' Alice --filter zzzzqq", "The result is empty!", 1},
+      {"conc '" + kSamples + "/en' Alice --filter zzzzqq", "no hit passes --filter", 1},
+      {"conc '" + kSamples + "/en' Alice --sort R1:category", "--sort by category needs a POS-category list: --pos-list FILE", 1},
+      {"conc '" + kSamples + "/en' Alice --exclude", "--exclude needs --filter EXPR", 2},
       {"conc '" + kSamples + "/en' Alice --sort X1", "unknown sort position", 2},
       {"conc '" + kSamples + "/en' Alice --paragraph 1", "--paragraph needs --html FILE", 2},
-      {"conc '" + kSamples + "/en' Alice --paragraph 999999 --html '" + para + "'", "Upper bound overflows!", 1},
+      {"conc '" + kSamples + "/en' Alice --paragraph 0 --html '" + para + "'", "--paragraph needs a whole number", 2},
   };
   for (const auto& c : errors) {
     TRun e = Cli(c.args, tmp);
     EXPECT_EQ(e.status, c.status) << c.args;
     EXPECT_NE(e.err.find(c.message), std::string::npos) << c.args << ": " << e.err;
   }
+}
+
+TEST(CliConc, ParagraphAndPageNumbersAreThoseOfTheOutput) {
+  TTempDir tmp;
+  const std::string corpus = test::Quote(kSamples + "/en");
+  const std::string sorted = "conc " + corpus + " Alice --sort R1:word,L1:word --spans 5,5";
+  TRun r = Cli(sorted, tmp);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const TStrList rows = test::Lines(r.out);
+  ASSERT_GT(rows.Count(), 150);
+
+  // Row n of the sorted output is the hit its paragraph page shows: the node
+  // with the row's right context after it (the page is in the code page).
+  const std::string para = tmp / "para.htm";
+  for (const int n : {1, 7, rows.Count()}) {
+    TRun p = Cli(sorted + " --paragraph " + std::to_string(n) + " --html " + test::Quote(para), tmp);
+    ASSERT_EQ(p.status, 0) << p.err;
+    const auto f = test::Fields(rows[n - 1]);
+    ASSERT_EQ(f.size(), 5u);
+    const std::string page = CodePageToUtf8(test::ReadAll(para), TCodePage::Windows1252);
+    const std::string node = std::string(Trim(f[3]));
+    const std::string r1 = f[4].substr(0, f[4].find(' '));
+    EXPECT_NE(page.find("<div class=\"f\">" + f[1] + "</div>"), std::string::npos) << n;
+    EXPECT_NE(page.find("<span>" + node + " </span>" + HtmlEscape(r1)), std::string::npos) << n << ": " << rows[n - 1];
+  }
+
+  // Past the end: the messages give the counts of the output.
+  const int pages = (rows.Count() + 99) / 100;
+  struct Case {
+    std::string options, message;
+  } cases[] = {
+      {"--paragraph " + std::to_string(rows.Count() + 1) + " --html " + test::Quote(para),
+       "hit " + std::to_string(rows.Count() + 1) + " does not exist: there are " + std::to_string(rows.Count()) + "\n"},
+      {"--page " + std::to_string(pages + 1) + " --html " + test::Quote(tmp / "c.htm"),
+       "page " + std::to_string(pages + 1) + " does not exist: there are " + std::to_string(pages) +
+           " pages of 100 rows\n"},
+  };
+  for (const auto& c : cases) {
+    TRun e = Cli(sorted + " " + c.options, tmp);
+    EXPECT_EQ(e.status, 1) << c.options;
+    EXPECT_EQ(e.err, "korvelin-cli: " + c.message) << c.options;
+  }
+  TRun last = Cli(sorted + " --page " + std::to_string(pages) + " --html " + test::Quote(tmp / "c.htm"), tmp);
+  EXPECT_EQ(last.status, 0) << last.err;
 }
 
 }  // namespace

@@ -182,5 +182,55 @@ TEST(FileHelpers, DeleteFolderAndFilesByExtension) {
   EXPECT_FALSE(std::filesystem::exists(dir / "tmp"));
 }
 
+TEST(Utf8, ValidityAndCutsAtCharacterBoundaries) {
+  struct Case {
+    std::string text;
+    bool valid;
+    size_t badAt;
+  } cases[] = {
+      {"plain", true, 0},
+      {"caf\xC3\xA9 \xE7\xBA\xA2 \xF0\x9F\x98\x80", true, 0},  // 2, 3 and 4 bytes
+      {"caf\xE9", false, 3},                                 // Windows-1252
+      {"\xBA\xEC\xC2\xA5", false, 0},                        // GBK
+      {"a\xC0\xAF", false, 1},                               // overlong "/"
+      {"a\xED\xA0\x80", false, 1},                           // a surrogate
+      {"\xF4\x90\x80\x80", false, 0},                        // past U+10FFFF
+      {"ab\xE7\xBA", false, 2},                              // cut short
+  };
+  for (const auto& c : cases) {
+    size_t at = 0;
+    EXPECT_EQ(IsValidUtf8(c.text, &at), c.valid) << c.text;
+    if (!c.valid) {
+      EXPECT_EQ(at, c.badAt) << c.text;
+    }
+  }
+  EXPECT_EQ(CutForMessage("short", 200), "short");
+  EXPECT_EQ(CutForMessage(std::string(300, 'a')), std::string(200, 'a') + "...");
+  // Two-byte characters: the cut never splits one.
+  std::string e;
+  for (int i = 0; i < 150; ++i) e += "\xC3\xA9";
+  EXPECT_EQ(CutForMessage("x" + e, 200), "x" + e.substr(0, 198) + "...");
+}
+
+TEST(FileNames, EscapedForTabSeparatedOutputAndConvertedToTheCodePage) {
+  EXPECT_EQ(EscapeTabField("a\tb\r\nc\\d"), "a\\tb\\r\\nc\\\\d");
+  EXPECT_EQ(EscapeTabField("plain name"), "plain name");
+  struct Case {
+    std::string name;
+    TCodePage cp;
+    std::string text, page;
+  } cases[] = {
+      {"\xE7\xBA\xA2\xE6\xA5\xBC\xE6\xA2\xA6", TCodePage::Gbk, "\xBA\xEC\xC2\xA5\xC3\xCE", "\xBA\xEC\xC2\xA5\xC3\xCE"},
+      {"\xE7\xBA\xA2&\xF0\x9F\x98\x80", TCodePage::Gbk, "\xBA\xEC&?", "\xBA\xEC&amp;&#128512;"},
+      {"caf\xC3\xA9 \xE2\x98\x83<", TCodePage::Windows1252, "caf\xE9 ?<", "caf\xE9 &#9731;&lt;"},
+      // Not UTF-8: kept as the bytes they are.
+      {"\xBA\xEC", TCodePage::Gbk, "\xBA\xEC", "\xBA\xEC"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileNameInCodePage(c.name, c.cp, false), c.text) << c.name;
+    EXPECT_EQ(FileNameInCodePage(c.name, c.cp, true), c.page) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace korvelin
