@@ -9,6 +9,11 @@ contents, an address or a row of asterisks, and keeps its lines as they are;
 so do headings, which stand alone between blank lines anyway. Blank lines
 stay where they are. The bytes stay Windows-1252 and the line ends CR LF.
 
+The underscores of the texts are all plain-text italics (_Adieu_): they are
+dropped. In a corpus an underscore joins a word to its tag, so a paragraph
+holding three of them reads as tagged text when the format is detected from
+it, and a search for Adieu would miss _Adieu_.
+
 Usage: samples/reflow.py [FILE...]   (default: every samples/en/*.txt)
 Running it again changes nothing.
 """
@@ -17,7 +22,7 @@ import sys
 
 
 def reflow(text: bytes) -> bytes:
-    lines = text.split(b"\r\n")
+    lines = text.replace(b"_", b"").split(b"\r\n")
     ended = lines and lines[-1] == b""
     if ended:
         lines.pop()

@@ -265,7 +265,9 @@ namespace {
 // them so): two non-blank lines follow each other only in verse, lists and
 // headings, which are indented. Loading keeps every non-blank line, so the
 // prepared lines that `info --lines` prints are as many as the non-blank
-// lines counted here.
+// lines counted here. They hold no underscore: the format is detected from
+// one line picked at random, and a long line with three underscores would
+// now and then make the samples load as tagged text.
 TEST(Samples, EnglishTextsHoldOneParagraphPerLineAndLoadWhole) {
   int nonBlank = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kSamples + "/en")) {
@@ -276,6 +278,7 @@ TEST(Samples, EnglishTextsHoldOneParagraphPerLineAndLoadWhole) {
     for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
       lines.push_back(bytes.substr(start, end - start));
     EXPECT_EQ(start, bytes.size()) << name << ": the last line ends in CR LF";
+    EXPECT_EQ(bytes.find('_'), std::string::npos) << name;
     auto blank = [](const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; };
     for (size_t i = 0; i < lines.size(); ++i) {
       EXPECT_EQ(lines[i].find_first_of("\r\n"), std::string::npos) << name << ":" << i + 1;
