@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 
 namespace korvelin {
 
@@ -21,10 +22,19 @@ namespace {
 const QString kFileManager = QStringLiteral("org.freedesktop.FileManager1");
 
 // xdg-open on a folder, found in paths (none: PATH); nothing without it.
+// It reads and writes nothing of the window's: without a file manager it
+// complains on its output or starts a text-mode browser on the terminal.
 void OpenFolderWith(const QStringList& paths, const QString& folder) {
   const QString name = QStringLiteral("xdg-open");
   const QString exe = paths.isEmpty() ? QStandardPaths::findExecutable(name) : QStandardPaths::findExecutable(name, paths);
-  if (!exe.isEmpty()) QProcess::startDetached(exe, {folder});
+  if (exe.isEmpty()) return;
+  QProcess opener;
+  opener.setProgram(exe);
+  opener.setArguments({folder});
+  opener.setStandardInputFile(QProcess::nullDevice());
+  opener.setStandardOutputFile(QProcess::nullDevice());
+  opener.setStandardErrorFile(QProcess::nullDevice());
+  opener.startDetached();
 }
 
 }  // namespace
@@ -113,5 +123,55 @@ bool TQtDesktop::ShowItems(const QString& file) {
 }
 
 void TQtDesktop::OpenFolder(const QString& folder) { OpenFolderWith(FOpenerPaths, folder); }
+
+template <typename F>
+auto TTimedDesktop::Timed(F&& dialog) {
+  QElapsedTimer clock;
+  clock.start();
+  struct TAdd {
+    int64_t& total;
+    const QElapsedTimer& clock;
+    ~TAdd() { total += clock.nsecsElapsed(); }
+  } add{FDialogNanos, clock};
+  return dialog();
+}
+
+std::optional<QString> TTimedDesktop::SelectFolder(QWidget* parent, const QString& start) {
+  return Timed([&] { return FInner.SelectFolder(parent, start); });
+}
+
+std::optional<QString> TTimedDesktop::OpenFileName(QWidget* parent, const QString& folder, const QString& filter) {
+  return Timed([&] { return FInner.OpenFileName(parent, folder, filter); });
+}
+
+std::optional<QString> TTimedDesktop::SaveFileName(QWidget* parent, const QString& folder, const QString& filter) {
+  return Timed([&] { return FInner.SaveFileName(parent, folder, filter); });
+}
+
+void TTimedDesktop::ShowMessage(QWidget* parent, const QString& title, const QString& text) {
+  Timed([&] { FInner.ShowMessage(parent, title, text); });
+}
+
+void TTimedDesktop::ShowError(QWidget* parent, const QString& title, const QString& text) {
+  Timed([&] { FInner.ShowError(parent, title, text); });
+}
+
+bool TTimedDesktop::Confirm(QWidget* parent, const QString& title, const QString& text) {
+  return Timed([&] { return FInner.Confirm(parent, title, text); });
+}
+
+// Neither waits for the user.
+void TTimedDesktop::OpenUrl(const QUrl& url) { FInner.OpenUrl(url); }
+
+void TTimedDesktop::RevealInExplorer(const QString& path) { FInner.RevealInExplorer(path); }
+
+TWorkClock::TWorkClock(const TTimedDesktop& desktop) : FDesktop(desktop), FDialogNanosAtStart(desktop.DialogNanos()) {
+  FClock.start();
+}
+
+double TWorkClock::Seconds() const {
+  const int64_t work = FClock.nsecsElapsed() - (FDesktop.DialogNanos() - FDialogNanosAtStart);
+  return static_cast<double>(std::max<int64_t>(work, 0)) / 1e9;
+}
 
 }  // namespace korvelin

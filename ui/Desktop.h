@@ -3,8 +3,10 @@
 // boxes, and opening a folder, a link or a saved file in another program.
 // The window takes it as a seam, so tests answer the dialogs and read the
 // messages.
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 class QUrl;
@@ -50,7 +52,9 @@ class TQtDesktop : public TDesktop {
   bool Confirm(QWidget* parent, const QString& title, const QString& text) override;
   void OpenUrl(const QUrl& url) override;
   // The file manager's org.freedesktop.FileManager1 ShowItems over D-Bus when
-  // a file manager offers it; else xdg-open on the file's folder; else nothing.
+  // a file manager offers it; else xdg-open on the file's folder; else
+  // nothing. Whatever xdg-open has to say goes nowhere: without a file
+  // manager it would print on the terminal the window was started from.
   void RevealInExplorer(const QString& path) override;
 
  private:
@@ -60,6 +64,46 @@ class TQtDesktop : public TDesktop {
 
   std::optional<QString> FBusAddress;
   QStringList FOpenerPaths;
+};
+
+// Forwards to another desktop and keeps the time its dialogs and message
+// boxes were open, so that a command's timing can leave out the time the
+// user took to answer them.
+class TTimedDesktop : public TDesktop {
+ public:
+  explicit TTimedDesktop(TDesktop& inner) : FInner(inner) {}
+
+  std::optional<QString> SelectFolder(QWidget* parent, const QString& start) override;
+  std::optional<QString> OpenFileName(QWidget* parent, const QString& folder, const QString& filter) override;
+  std::optional<QString> SaveFileName(QWidget* parent, const QString& folder, const QString& filter) override;
+  void ShowMessage(QWidget* parent, const QString& title, const QString& text) override;
+  void ShowError(QWidget* parent, const QString& title, const QString& text) override;
+  bool Confirm(QWidget* parent, const QString& title, const QString& text) override;
+  void OpenUrl(const QUrl& url) override;
+  void RevealInExplorer(const QString& path) override;
+
+  // Nanoseconds spent in dialogs and message boxes so far.
+  int64_t DialogNanos() const { return FDialogNanos; }
+
+ private:
+  template <typename F>
+  auto Timed(F&& dialog);
+
+  TDesktop& FInner;
+  int64_t FDialogNanos = 0;
+};
+
+// The time a command has worked since the clock started: the time since
+// then less the time dialogs and message boxes were open meanwhile.
+class TWorkClock {
+ public:
+  explicit TWorkClock(const TTimedDesktop& desktop);
+  double Seconds() const;
+
+ private:
+  const TTimedDesktop& FDesktop;
+  QElapsedTimer FClock;
+  int64_t FDialogNanosAtStart;
 };
 
 }  // namespace korvelin

@@ -2,6 +2,10 @@
 // ShowItems call on a bus of the test's own, else xdg-open on the folder.
 #include <QDBusConnection>
 #include <QProcess>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "Desktop.h"
 #include "UiTestUtil.h"
@@ -105,6 +109,43 @@ TEST_F(RevealInExplorer, OpensTheFolderWithoutAFileManager) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return OpenerCalled() && !ReadAll(dir / "bin/called").empty(); }, kWaitMs));
     EXPECT_EQ(ReadAll(dir / "bin/called"), dir / "results" + "\n");
   }
+}
+
+// Without a file manager xdg-open complains on its output; the window's
+// terminal sees none of it, nor anything from the D-Bus side.
+TEST_F(RevealInExplorer, PrintsNothingOnTheTerminal) {
+  std::filesystem::remove(opener);
+  opener = dir.Write("bin/xdg-open",
+                     "#!/bin/sh\necho \"xdg-open: no method available\"\necho \"noise\" >&2\n"
+                     "echo \"$@\" >> \"$(dirname \"$0\")/called\"\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  // The window's own output and error, caught in files for the time of the call.
+  const std::string out = dir / "stdout", err = dir / "stderr";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int savedOut = ::dup(1), savedErr = ::dup(2);
+  const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(outFd, 1);
+  ::dup2(errFd, 2);
+  bool called = false;
+  {
+    // No session bus: the variable that names it is gone for the call.
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    TQtDesktop desktop(std::nullopt, OpenerPaths());
+    desktop.RevealInExplorer(QString::fromStdString(file));
+    called = QTest::qWaitFor([&] { return OpenerCalled() && !ReadAll(dir / "bin/called").empty(); }, kWaitMs);
+    if (!bus.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ::dup2(savedOut, 1);
+  ::dup2(savedErr, 2);
+  for (const int fd : {savedOut, savedErr, outFd, errFd}) ::close(fd);
+  ASSERT_TRUE(called);
+  EXPECT_EQ(ReadAll(out), "");
+  EXPECT_EQ(ReadAll(err), "");
 }
 
 }  // namespace
