@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -63,7 +62,7 @@ std::string LocalPath(const QString& path) { return QFile::encodeName(path).toSt
 
 QString Hits(int64_t n) { return QString::number(n) + QStringLiteral(" hit(s)"); }
 
-float Seconds(const QElapsedTimer& clock) { return static_cast<float>(clock.nsecsElapsed() / 1e9); }
+float Seconds(const TWorkClock& clock) { return static_cast<float>(clock.Seconds()); }
 
 // The extension as the last "." of the name part starts it ("" without one).
 QString Extension(const QString& path) {
@@ -511,8 +510,7 @@ void TConcordanceTab::cbxConcCaseClick() { cbxConcFilterCase->setChecked(cbxConc
 void TConcordanceTab::btnConcSearchClick() {
   TCorpus* corpus = frm.Corpus();
   if (corpus == nullptr) return;
-  QElapsedTimer clock;
-  clock.start();
+  const TWorkClock clock = frm.StartClock();
   ResetQuickSort();
   // Frees the display before the lines it points into can be rewritten.
   frm.ResetResultTabs(true);
@@ -629,8 +627,7 @@ void TConcordanceTab::cbxConcExcludeClick() {
 
 void TConcordanceTab::btnConcFilterClick() {
   if (!btnConcFilter->isEnabledTo(&frm)) return;
-  QElapsedTimer clock;
-  clock.start();
+  const TWorkClock clock = frm.StartClock();
   HideParagraph();
   frm.ResetResultTabs(false);
   // Every refusal ends here; the results and their page stay as they were.
@@ -641,14 +638,15 @@ void TConcordanceTab::btnConcFilterClick() {
   if (corpus == nullptr || typed.isEmpty()) return empty();
   const std::string text = QueryForCorpus(*corpus, ToCorpus(typed));
   const bool smart = cbxConcSmartInput->isChecked();
-  if (smart && !frm.CheckQueryTables(typed)) return empty();
+  // A refusal that has said why needs no second message.
+  if (smart && !frm.CheckQueryTables(typed)) return;
   frm.FilterScope = FilterScopeFromList();
   if (frm.FilterScope == 0) {
     frm.ShowMsg(QStringLiteral("Please set filter scope!"));
     frm.pgMain->setCurrentWidget(frm.tsSettings);
     frm.tsSettings->gpConc->SetOpened(true);
     cklConcScope->setFocus();
-    return empty();
+    return;
   }
   TSeggedDisplay* display = frm.ConcDisplay();
   if (display == nullptr) return empty();
@@ -774,8 +772,7 @@ void TConcordanceTab::btnConcSortClick() {
 }
 
 int TConcordanceTab::SortCommand(const TSortInfoArr& levels) {
-  QElapsedTimer clock;
-  clock.start();
+  const TWorkClock clock = frm.StartClock();
   HideParagraph();
   edtConcFilter->clear();
   btnConcFilter->setEnabled(false);
@@ -854,11 +851,16 @@ void TConcordanceTab::OpenParagraph(TSeggedDisplay* display, const QString& targ
   const int64_t hit = StrToInt(last.toStdString());
   CheckRange(display->ClassName(), hit, 0, display->HitCount() - 1);
   display->WriteParagraph(ProgramFile(kParaPage), static_cast<int32_t>(hit));
+  // An open pane keeps the height the user gave it; a closed one opens
+  // with the ratio's share.
+  const bool open = plConcParas->isVisible() && splConc->sizes().value(1) > 0;
   plConcParas->setVisible(true);
-  const int total = plConc->height();
-  const int lines = static_cast<int>(std::lround((1.0 - ratio) * total)) - 5;
-  const int paras = static_cast<int>(std::lround(ratio * total));
-  splConc->setSizes({std::max(lines, 0), paras});
+  if (!open) {
+    const int total = plConc->height();
+    const int lines = static_cast<int>(std::lround((1.0 - ratio) * total)) - 5;
+    const int paras = static_cast<int>(std::lround(ratio * total));
+    splConc->setSizes({std::max(lines, 0), paras});
+  }
   wbConcParas->SetCodePage(frm.CodePage());
   wbConcParas->Navigate(ProgramFile(kParaPage));
 }

@@ -1,9 +1,11 @@
 #include "MainWindow.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <filesystem>
@@ -15,6 +17,8 @@
 #include "Desktop.h"
 #include "SessionLog.h"
 #include "SettingsTab.h"
+#include "UserSettings.h"
+#include "WheelGuard.h"
 #include "WorkingFiles.h"
 #include "concordance/Display.h"
 #include "corpus/Corpus.h"
@@ -39,6 +43,8 @@ TfrmMain::TfrmMain(const std::string& programFolder, TDesktop* desktop, QWidget*
       FProgramDir(programFolder),
       FOwnDesktop(desktop ? nullptr : std::make_unique<TQtDesktop>()),
       FDesktop(desktop ? desktop : FOwnDesktop.get()),
+      FTimedDesktop(std::make_unique<TTimedDesktop>(*FDesktop)),
+      FWheelGuard(new TWheelGuard(this)),
       FBusy(new TBusyIndicator(this)) {
   if (!FProgramDir.empty() && FProgramDir.back() != '/') FProgramDir += '/';
   setObjectName(QStringLiteral("frmMain"));
@@ -68,6 +74,17 @@ TfrmMain::TfrmMain(const std::string& programFolder, TDesktop* desktop, QWidget*
     if (pgMain->widget(index) == tsConc) Guarded([this] { tsConc->TabShow(); });
   });
 
+  actSave = new QAction(QStringLiteral("Save"), this);
+  actSave->setObjectName(QStringLiteral("actSave"));
+  actSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  connect(actSave, &QAction::triggered, this, &TfrmMain::actSaveExecute);
+  actFind = new QAction(QStringLiteral("Filter"), this);
+  actFind->setObjectName(QStringLiteral("actFind"));
+  actFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  connect(actFind, &QAction::triggered, this, &TfrmMain::actFindExecute);
+  addActions({actSave, actFind});
+  AddTabCommands(tsConc, tsConc->btnConcSave, tsConc->edtConcFilter);
+
   FLog = std::make_unique<TSessionLog>(tsSettings->mmLog, FProgramDir + "Korvelin.log");
   FNGramLookup.NameValueSeparator = '\t';
   FSettings.NameValueSeparator = '=';
@@ -80,6 +97,46 @@ TfrmMain::~TfrmMain() {
   FreeConcordance();
   FSmartInput.reset();
 }
+
+void TfrmMain::ShowAtStart() {
+  if (RestoreWindowLayout(*this))
+    show();
+  else
+    showMaximized();
+}
+
+void TfrmMain::OpenCorpus(const QString& folder) {
+  Guarded([&] { tsSettings->LoadCorpus(folder); });
+}
+
+void TfrmMain::AddTabCommands(QWidget* tab, QAbstractButton* save, QLineEdit* filter) {
+  FTabCommands.push_back({tab, save, filter});
+}
+
+const TfrmMain::TTabCommands* TfrmMain::CurrentTabCommands() const {
+  // No command starts inside another.
+  if (FBusy->Busy()) return nullptr;
+  for (const TTabCommands& c : FTabCommands)
+    if (c.Tab == pgMain->currentWidget()) return &c;
+  return nullptr;
+}
+
+void TfrmMain::actSaveExecute() {
+  const TTabCommands* c = CurrentTabCommands();
+  // The button runs its own handler, guarded as a click is.
+  if (c && c->Save && c->Save->isVisible() && c->Save->isEnabled()) c->Save->click();
+}
+
+void TfrmMain::actFindExecute() {
+  const TTabCommands* c = CurrentTabCommands();
+  if (!c || !c->Filter || !c->Filter->isVisible() || !c->Filter->isEnabled()) return;
+  c->Filter->setFocus(Qt::ShortcutFocusReason);
+  c->Filter->selectAll();
+}
+
+TDesktop& TfrmMain::Desktop() const { return *FTimedDesktop; }
+
+TWorkClock TfrmMain::StartClock() const { return TWorkClock(*FTimedDesktop); }
 
 void TfrmMain::FormCreate() {
   ResetWindow();
@@ -181,10 +238,10 @@ void TfrmMain::Guarded(const std::function<void()>& handler) {
   --FHandlerDepth;
   if (!outermost) return;
   const QStringList errors = std::exchange(FPendingErrors, {});
-  for (const QString& message : errors) FDesktop->ShowError(this, kAppTitle, message);
+  for (const QString& message : errors) FTimedDesktop->ShowError(this, kAppTitle, message);
 }
 
-void TfrmMain::ShowMsg(const QString& text) { FDesktop->ShowMessage(this, kAppTitle, text); }
+void TfrmMain::ShowMsg(const QString& text) { FTimedDesktop->ShowMessage(this, kAppTitle, text); }
 
 void TfrmMain::AddDataTypeCombo(QComboBox* combo) { FDataTypeCombos.push_back(combo); }
 
@@ -242,6 +299,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   Guarded([this] { SaveSessionLog(); });
+  SaveWindowLayout(*this);
   TeardownEngine();
   FGroupSettings.Clear();
   FSettings.Clear();

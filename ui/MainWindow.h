@@ -16,7 +16,10 @@
 #include "foundation/TextFile.h"
 #include "foundation/Types.h"
 
+class QAbstractButton;
+class QAction;
 class QComboBox;
+class QLineEdit;
 class QTabWidget;
 
 namespace korvelin {
@@ -33,6 +36,9 @@ class TSeggedDisplay;
 class TSeggedSearchOper;
 class TSettingsTab;
 class TSmartInput;
+class TTimedDesktop;
+class TWheelGuard;
+class TWorkClock;
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -46,6 +52,16 @@ class TfrmMain : public QMainWindow {
   explicit TfrmMain(const std::string& programFolder = korvelin::ProgramFolder(), TDesktop* desktop = nullptr,
                     QWidget* parent = nullptr);
   ~TfrmMain() override;
+
+  // Shows the window as the user left it last time (size, place, splitter
+  // positions), or maximized the first time.
+  void ShowAtStart();
+  // Loads a corpus folder as "Load Corpus" does with a chosen folder; an
+  // unloadable one shows the usual message and leaves the window empty.
+  void OpenCorpus(const QString& folder);
+  // Ctrl+S saves the result of the tab in front and Ctrl+F puts the cursor
+  // in its filter box. A tab takes part with one call; either may be null.
+  void AddTabCommands(QWidget* tab, QAbstractButton* save, QLineEdit* filter);
 
   // Every control back to its state at start.
   void ResetWindow();
@@ -116,7 +132,10 @@ class TfrmMain : public QMainWindow {
 
   // Shared state.
   const std::string& ProgramDir() const { return FProgramDir; }
-  TDesktop& Desktop() const { return *FDesktop; }
+  TDesktop& Desktop() const;
+  // A clock for a command's log entry. It leaves out the time the desktop's
+  // dialogs and message boxes were open, so it measures the work only.
+  TWorkClock StartClock() const;
   TStrList& CorpusFiles() { return FCorpusFiles; }
   TStrList& GroupSettings() { return FGroupSettings; }
   TStrList& BatchSearchList() { return FBatchSearchList; }
@@ -138,16 +157,29 @@ class TfrmMain : public QMainWindow {
   QWidget* tsWordlist;
   QWidget* tsKeyness;
   TAboutTab* tsAbout;
+  QAction* actSave;
+  QAction* actFind;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void FormCreate();
+  struct TTabCommands {
+    QWidget* Tab;
+    QAbstractButton* Save;
+    QLineEdit* Filter;
+  };
+  const TTabCommands* CurrentTabCommands() const;
+  void actSaveExecute();
+  void actFindExecute();
 
   std::string FProgramDir;
   std::unique_ptr<TDesktop> FOwnDesktop;
   TDesktop* FDesktop;
+  std::unique_ptr<TTimedDesktop> FTimedDesktop;
+  TWheelGuard* FWheelGuard;
+  std::vector<TTabCommands> FTabCommands;
   TBusyIndicator* FBusy;
   std::unique_ptr<TSessionLog> FLog;
   int FHandlerDepth = 0;

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -15,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTime>
 #include <QUrl>
@@ -27,6 +27,7 @@
 #include "GroupBar.h"
 #include "MainWindow.h"
 #include "PathLabel.h"
+#include "UserSettings.h"
 #include "corpus/Corpus.h"
 #include "corpus/CorpusFiles.h"
 #include "foundation/Error.h"
@@ -43,7 +44,7 @@ T* Make(const char* name, Args&&... args) {
   return w;
 }
 
-QString Seconds(const QElapsedTimer& clock) { return QString::number(clock.nsecsElapsed() / 1e9, 'f', 3); }
+QString Seconds(const TWorkClock& clock) { return QString::number(clock.Seconds(), 'f', 3); }
 
 // The system's short date and long time.
 QString Now() {
@@ -183,13 +184,12 @@ void TSettingsTab::BuildWidgets() {
   barsLayout->addWidget(gbGlobalSetting);
   barsLayout->addWidget(gbSettings);
   barsLayout->addStretch(1);
-  auto* scroll = new QScrollArea;
+  auto* scroll = Make<QScrollArea>("scSettings");
   scroll->setWidget(bars);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setMinimumWidth(300);
-  scroll->setMaximumWidth(360);
 
   // Right: the load command and the log.
   auto* top = new QHBoxLayout;
@@ -199,14 +199,24 @@ void TSettingsTab::BuildWidgets() {
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
   bottom->addWidget(btnSaveLog);
-  auto* right = new QVBoxLayout;
-  right->addLayout(top);
-  right->addWidget(mmLog, 1);
-  right->addLayout(bottom);
+  auto* right = new QWidget;
+  auto* rightBox = new QVBoxLayout(right);
+  rightBox->setContentsMargins(0, 0, 0, 0);
+  rightBox->addLayout(top);
+  rightBox->addWidget(mmLog, 1);
+  rightBox->addLayout(bottom);
 
+  // The column keeps its width when the window grows; the user may drag it
+  // wider, and the window remembers where.
+  splSettings = Make<QSplitter>("splSettings", Qt::Horizontal);
+  splSettings->setChildrenCollapsible(false);
+  splSettings->addWidget(scroll);
+  splSettings->addWidget(right);
+  splSettings->setStretchFactor(0, 0);
+  splSettings->setStretchFactor(1, 1);
+  splSettings->setSizes({330, 700});
   auto* layout = new QHBoxLayout(this);
-  layout->addWidget(scroll);
-  layout->addLayout(right, 1);
+  layout->addWidget(splSettings);
 }
 
 void TSettingsTab::Connect() {
@@ -255,36 +265,68 @@ void TSettingsTab::Reset() {
 }
 
 void TSettingsTab::btnLoadCorpusClick() {
-  QElapsedTimer clock;
-  clock.start();
-  // The last corpus folder, else where the program was started from.
-  const QString start = frm.CorpusFolder.empty() ? QDir::currentPath() : QFile::decodeName(frm.CorpusFolder.c_str());
-  const std::optional<QString> chosen = frm.Desktop().SelectFolder(&frm, start);
-  if (!chosen) return;
-  const QString folder = chosen->trimmed();
+  const std::optional<QString> chosen = frm.Desktop().SelectFolder(&frm, LoadDialogFolder());
+  if (chosen) LoadCorpus(*chosen);
+}
+
+QString TSettingsTab::LoadDialogFolder() const {
+  // The folder loaded last, in this run or an earlier one; else where the
+  // program was started from.
+  const QString last = LastCorpusFolder();
+  return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::currentPath();
+}
+
+void TSettingsTab::LogLoadStart(const QString& folder) {
+  lbFolder->SetPath(folder);
+  frm.LogLine(QStringLiteral("-"), true);
+  frm.LogLine(QStringLiteral(" Zentrik Korvelin 1.0\t") + Now());
+  frm.LogLine(QStringLiteral("-"));
+  frm.LogLine(QStringLiteral("#Folder(s) Selected: \t") + folder);
+  frm.LogLine(QStringLiteral("#Corpus Loading..."));
+}
+
+void TSettingsTab::LoadCorpus(const QString& chosen) {
+  const TWorkClock clock = frm.StartClock();
+  QString folder = chosen.trimmed();
   if (folder.isEmpty()) throw EKorvelinError("No folder was selected!");
+  // A folder named on the command line may be relative to where the program
+  // was started.
+  if (QFileInfo(folder).isRelative()) folder = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
   std::string path = LocalPath(folder);
   while (path.size() > 1 && path.back() == '/') path.pop_back();
 
   bool found = false;
   {
     TBusyScope busy(frm.Busy());
+    // The new corpus is read while the old one stays, so that a load the
+    // user cancels leaves the window as it was. A load that fails has reset
+    // the window first, and the log shows the folder it tried.
+    TStrList files;
+    int64_t bytes = 0;
+    std::unique_ptr<TCorpus> corpus;
+    try {
+      bytes = FindCorpusFiles(path, files, cbxSubFolder->isChecked(), ".txt", &frm.Busy());
+      if (bytes != 0) {
+        CheckAnsiFiles(files, frm.ProgramDir() + "error.log", &frm.Busy());
+        corpus = std::make_unique<TCorpus>(files, &frm.Busy());
+      }
+    } catch (const std::exception&) {
+      frm.ResetWindow();
+      frm.TeardownEngine();
+      if (bytes != 0) LogLoadStart(folder);
+      throw;
+    }
     frm.ResetWindow();
     frm.TeardownEngine();
-    frm.CorpusBytes = FindCorpusFiles(path, frm.CorpusFiles(), cbxSubFolder->isChecked(), ".txt", &frm.Busy());
-    found = frm.CorpusBytes != 0;
+    found = corpus != nullptr;
     if (found) {
+      frm.CorpusFiles() = std::move(files);
+      frm.CorpusBytes = bytes;
       frm.CorpusFolder = path;
+      SetLastCorpusFolder(folder);
       lbFolder->SetPath(folder);
-      frm.LogLine(QStringLiteral("-"), true);
-      frm.LogLine(QStringLiteral(" Zentrik Korvelin 1.0\t") + Now());
-      frm.LogLine(QStringLiteral("-"));
-      frm.LogLine(QStringLiteral("#Folder(s) Selected: \t") + folder);
-      frm.LogLine(QStringLiteral("#Corpus Loading..."));
-
-      CheckAnsiFiles(frm.CorpusFiles(), frm.ProgramDir() + "error.log", &frm.Busy());
-      frm.SetCorpus(std::make_unique<TCorpus>(frm.CorpusFiles(), &frm.Busy()));
-      const TCorpus& corpus = *frm.Corpus();
+      frm.SetCorpus(std::move(corpus));
+      const TCorpus& loaded = *frm.Corpus();
 
       gbGlobalSetting->setEnabled(true);
       const QString seconds = Seconds(clock);
@@ -294,14 +336,14 @@ void TSettingsTab::btnLoadCorpusClick() {
       frm.LogLine(QStringLiteral("#Folder(s) Selected: \t") + folder);
       frm.LogLine(QStringLiteral("-"));
       frm.LogLine(QStringLiteral("#Corpus Loading: \t") + seconds + QStringLiteral(" second(s) used."));
-      frm.LogLine(QStringLiteral("#File Count: \t") + QString::number(corpus.FileCount()));
+      frm.LogLine(QStringLiteral("#File Count: \t") + QString::number(loaded.FileCount()));
       frm.LogLine(QStringLiteral("#Data Size: \t") + QString::number(frm.CorpusBytes / 1000000.0, 'f', 3) +
                   QStringLiteral("M"));
       frm.LogLine(QStringLiteral("-"));
 
       cbLanguage->clear();
       cbLanguage->addItems({QStringLiteral("English"), QStringLiteral("Chinese")});
-      cbLanguage->setCurrentIndex(corpus.Chinese() ? 1 : 0);
+      cbLanguage->setCurrentIndex(loaded.Chinese() ? 1 : 0);
       FillFormatCombo();
       UpdateCorpusOptions();
       frm.RefreshDisplayModeCombos();
@@ -427,8 +469,7 @@ void TSettingsTab::btnLoadLemmaClick() {
 }
 
 void TSettingsTab::ReloadLemma() {
-  QElapsedTimer clock;
-  clock.start();
+  const TWorkClock clock = frm.StartClock();
   frm.SetLemma(nullptr);
   if (!cbxEnableLemma->isChecked()) return;
   TBusyScope busy(frm.Busy());
@@ -470,8 +511,7 @@ void TSettingsTab::btnLoadPOSCategoryClick() {
 }
 
 void TSettingsTab::ReloadPOSCategory() {
-  QElapsedTimer clock;
-  clock.start();
+  const TWorkClock clock = frm.StartClock();
   frm.SetPOSCategory(nullptr);
   if (!cbxEnablePOSCategory->isChecked() || lbPOSCategoryFile->toolTip().isEmpty()) return;
   TBusyScope busy(frm.Busy());

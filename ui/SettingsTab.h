@@ -10,6 +10,7 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 
 namespace korvelin {
 
@@ -29,6 +30,11 @@ class TSettingsTab : public QWidget {
 
   // Handlers.
   void btnLoadCorpusClick();
+  // The load command on a folder, as chosen in the folder dialog or named
+  // on the command line (relative to the working folder).
+  void LoadCorpus(const QString& folder);
+  // Where the folder dialog of the load command starts.
+  QString LoadDialogFolder() const;
   void lbFolderDblClick();
   void cbLanguageChange();
   void cbFormatChange();
@@ -85,6 +91,8 @@ class TSettingsTab : public QWidget {
   QGroupBox* gbGroupFile;
   QPushButton* btnLoadGroupInfo;
   QLabel* lbGroupFile;
+  // The settings column beside the load command and the log.
+  QSplitter* splSettings;
 
  private:
   void BuildWidgets();
@@ -92,6 +100,8 @@ class TSettingsTab : public QWidget {
   // A file chosen with the open dialog in the program folder, trimmed; empty
   // when cancelled or blank.
   QString ChooseListFile();
+  // The folder label and the first lines of a load's log.
+  void LogLoadStart(const QString& folder);
 
   TfrmMain& frm;
 };

@@ -462,7 +462,7 @@ TEST_F(ConcordanceTab, FiltersThatKeepNothing) {
          Filter("cat");
          SetScope(scLeft);
        },
-       {"Please set filter scope!", "The result is empty!"},
+       {"Please set filter scope!"},
        true},
       {"exclude everything", [&] { Filter("\\S+", true); }, {"The result is empty!"}, false},
   };
@@ -770,9 +770,19 @@ TEST_F(ConcordanceTab, AHitLinkOpensItsParagraphBelow) {
   ASSERT_EQ(sizes.size(), 2);
   EXPECT_NEAR(sizes[1] / static_cast<double>(sizes[0] + sizes[1]), 0.382, 0.05);
 
-  // A press on the tab's background folds the pane away.
+  // The height the user drags the pane to stays for the next hit.
+  auto* split = W<QSplitter>("splConc");
+  split->setSizes({sizes[0] + sizes[1] - 120, 120});
+  const QList<int> dragged = split->sizes();
+  Tab().wbConcLinesBeforeNavigate2("0");
+  EXPECT_EQ(split->sizes(), dragged);
+
+  // A press on the tab's background folds the pane away; it opens again
+  // with its share.
   QTest::mousePress(frm->tsConc, Qt::LeftButton, {}, QPoint(2, 2));
-  EXPECT_EQ(W<QSplitter>("splConc")->sizes()[1], 0);
+  EXPECT_EQ(split->sizes()[1], 0);
+  Tab().wbConcLinesBeforeNavigate2("1");
+  EXPECT_NEAR(split->sizes()[1] / static_cast<double>(split->sizes()[0] + split->sizes()[1]), 0.382, 0.05);
 
   // A new search or a page change hides it.
   Search("sat");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -44,9 +45,12 @@ class TProgramFolder {
 
 // Answers the dialogs from queues (an empty queue or a null string answers
 // "cancel", an empty answer queue "no") and keeps what the window showed,
-// with whether the window was enabled at that moment.
+// with whether the window was enabled at that moment. With DialogMs set,
+// every dialog and message box stays open that long, as a user reading it.
 class TFakeDesktop : public TDesktop {
  public:
+  int DialogMs = 0;
+  QStringList FolderStarts;
   std::deque<QString> Folders;
   std::deque<QString> Files;
   std::deque<QString> SaveNames;
@@ -58,10 +62,21 @@ class TFakeDesktop : public TDesktop {
   std::vector<QUrl> Opened;
   QStringList Revealed;
 
-  std::optional<QString> SelectFolder(QWidget*, const QString&) override { return Next(Folders); }
-  std::optional<QString> OpenFileName(QWidget*, const QString&, const QString&) override { return Next(Files); }
-  std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override { return Next(SaveNames); }
+  std::optional<QString> SelectFolder(QWidget*, const QString& start) override {
+    FolderStarts << start;
+    Wait();
+    return Next(Folders);
+  }
+  std::optional<QString> OpenFileName(QWidget*, const QString&, const QString&) override {
+    Wait();
+    return Next(Files);
+  }
+  std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override {
+    Wait();
+    return Next(SaveNames);
+  }
   bool Confirm(QWidget*, const QString&, const QString& text) override {
+    Wait();
     Questions << text;
     if (Answers.empty()) return false;
     const bool yes = Answers.front();
@@ -70,16 +85,27 @@ class TFakeDesktop : public TDesktop {
   }
   void RevealInExplorer(const QString& path) override { Revealed << path; }
   void ShowMessage(QWidget* parent, const QString&, const QString& text) override {
+    Wait();
     Messages << text;
-    EnabledAtMessage.push_back(parent == nullptr || parent->isEnabled());
+    EnabledAtMessage.push_back(Usable(parent));
   }
   void ShowError(QWidget* parent, const QString&, const QString& text) override {
+    Wait();
     Errors << text;
-    EnabledAtMessage.push_back(parent == nullptr || parent->isEnabled());
+    EnabledAtMessage.push_back(Usable(parent));
   }
   void OpenUrl(const QUrl& url) override { Opened.push_back(url); }
 
  private:
+  void Wait() const {
+    if (DialogMs > 0) QTest::qSleep(DialogMs);
+  }
+  // While a command runs only the status bar of the window takes input.
+  static bool Usable(QWidget* parent) {
+    const auto* window = qobject_cast<QMainWindow*>(parent);
+    if (window != nullptr && window->centralWidget() != nullptr) return window->centralWidget()->isEnabled();
+    return parent == nullptr || parent->isEnabled();
+  }
   static std::optional<QString> Next(std::deque<QString>& queue) {
     if (queue.empty()) return std::nullopt;
     const QString answer = queue.front();
