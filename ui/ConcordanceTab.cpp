@@ -511,10 +511,6 @@ void TConcordanceTab::btnConcSearchClick() {
   TCorpus* corpus = frm.Corpus();
   if (corpus == nullptr) return;
   const TWorkClock clock = frm.StartClock();
-  ResetQuickSort();
-  // Frees the display before the lines it points into can be rewritten.
-  frm.ResetResultTabs(true);
-
   const bool batch = cbxConcBatchSearch->isChecked();
   const bool smart = cbxConcSmartInput->isChecked();
   const QString typed = edtConcSearch->text().trimmed();
@@ -528,17 +524,24 @@ void TConcordanceTab::btnConcSearchClick() {
   int32_t n = 0;
   {
     TBusyScope busy(frm.Busy());
+    // Preparing the lines rewrites them under a concordance's views.
+    if (!corpus->Normalized()) frm.ResetResultTabs(true);
     PrepareCorpusLines(*corpus, &frm.Busy());
-    frm.SetConcSearch(std::make_unique<TSeggedSearchOper>(corpus));
-    TSeggedSearchOper& search = *frm.ConcSearch();
-    search.SetCaseSensitive(cbxConcCase->isChecked());
-    search.SetSmartInput(translator);
+    // The search runs beside the current concordance, which goes only once
+    // it is done: a search that is cancelled or fails leaves it as it was.
+    auto next = std::make_unique<TSeggedSearchOper>(corpus);
+    next->SetCaseSensitive(cbxConcCase->isChecked());
+    next->SetSmartInput(translator);
     if (batch) {
-      search.BatchSearch(BatchListForCorpus(*corpus, frm.BatchList()), &frm.Busy());
+      next->BatchSearch(BatchListForCorpus(*corpus, frm.BatchList()), &frm.Busy());
     } else {
       query = QueryForCorpus(*corpus, query);
-      search.Search(query, &frm.Busy());
+      next->Search(query, &frm.Busy());
     }
+    ResetQuickSort();
+    frm.ResetResultTabs(true);
+    frm.SetConcSearch(std::move(next));
+    TSeggedSearchOper& search = *frm.ConcSearch();
     n = search.HitCount();
     if (n > 0) {
       frm.SetConcDisplay(std::make_unique<TSeggedDisplay>(&search));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <filesystem>
 
@@ -17,6 +18,7 @@
 #include "Desktop.h"
 #include "SessionLog.h"
 #include "SettingsTab.h"
+#include "StatusProgress.h"
 #include "UserSettings.h"
 #include "WheelGuard.h"
 #include "WorkingFiles.h"
@@ -70,6 +72,13 @@ TfrmMain::TfrmMain(const std::string& programFolder, TDesktop* desktop, QWidget*
   tsAbout = new TAboutTab(*this);
   pgMain->addTab(tsAbout, QStringLiteral("About"));
   setCentralWidget(pgMain);
+  // The status bar shows a running command and stops it; only the tabs are
+  // disabled meanwhile.
+  auto* progress = new TStatusProgress;
+  statusBar()->setObjectName(QStringLiteral("sbMain"));
+  statusBar()->addWidget(progress, 1);
+  FBusy->SetWorkArea(pgMain);
+  FBusy->SetStatus(statusBar(), progress);
   connect(pgMain, &QTabWidget::currentChanged, this, [this](int index) {
     if (pgMain->widget(index) == tsConc) Guarded([this] { tsConc->TabShow(); });
   });

@@ -4,7 +4,10 @@
 // time the user spent reading a dialog.
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -13,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "BusyIndicator.h"
 #include "ConcordanceTab.h"
 #include "ControlHelpers.h"
 #include "GroupBar.h"
@@ -21,6 +25,7 @@
 #include "UiTestUtil.h"
 #include "UserSettings.h"
 #include "corpus/Corpus.h"
+#include "foundation/Progress.h"
 #include "query/Search.h"
 
 namespace korvelin {
@@ -264,6 +269,45 @@ TEST_F(WindowHabits, TimingsLeaveOutTheTimeDialogsWereOpen) {
   ASSERT_EQ(desktop.Messages, QStringList({"Please set sort mode!"}));
   ASSERT_TRUE(Log().last().startsWith("#Sort:")) << Log().last().toStdString();
   EXPECT_LT(EntrySeconds(), 1.5) << Log().last().toStdString();
+}
+
+// ------------------------------------------------------------ looks
+
+// The window opened on each sample, idle and busy, at the smallest size and
+// a usual one: the status bar's task, bar and Cancel button are whole. With
+// KV_SCREENSHOT_DIR set, each state is saved there as PNG.
+TEST_F(WindowHabits, TheStatusBarFitsAtBothSizes) {
+  const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR");
+  auto shot = [&](const QString& name) {
+    if (!dir.isEmpty()) frm->grab().save(QString::fromLocal8Bit(dir) + "/korvelin-" + name + ".png");
+  };
+  for (const char* sample : {"en", "zh"}) {
+    frm = std::make_unique<TfrmMain>(folder.path(), &desktop);
+    frm->OpenCorpus(QString::fromStdString(SamplesFolder(sample)));
+    ASSERT_NE(frm->Corpus(), nullptr);
+    frm->Busy().SetStatusDelay(0);
+    for (const QSize size : {QSize(819, 614), QSize(1280, 800)}) {
+      SCOPED_TRACE(std::string(sample) + " " + std::to_string(size.width()));
+      frm->resize(size);
+      frm->show();
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(frm->statusBar()->isVisible());
+      shot(QString("%1-%2").arg(sample).arg(size.width()));
+
+      TBusyScope busy(frm->Busy());
+      TProgress prog(&frm->Busy(), "Preparing lines", 1000);
+      prog.Advance(400);
+      QCoreApplication::processEvents();
+      for (const char* name : {"lbBusyTask", "pbBusy", "btnBusyCancel"}) {
+        auto* w = W(name);
+        EXPECT_TRUE(w->isVisible()) << name;
+        EXPECT_GE(w->width(), w->sizeHint().width()) << name;
+        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << name;
+      }
+      EXPECT_EQ(W<QProgressBar>("pbBusy")->value(), 400);
+      shot(QString("%1-%2-busy").arg(sample).arg(size.width()));
+    }
+  }
 }
 
 }  // namespace
