@@ -233,6 +233,12 @@ TEST_F(WindowHabits, CtrlSSavesTheResultAndCtrlFGoesToTheFilter) {
   QTest::keyClick(W("edtConcSearch"), Qt::Key_Return);
   ASSERT_NE(frm->ConcSearch(), nullptr);
   W<QLineEdit>("edtConcFilter")->setText("Queen");
+  {
+    // While a command runs the window takes the keys but starts nothing.
+    TBusyScope busy(frm->Busy());
+    QTest::keyClick(frm.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(desktop.SaveNames.size(), 1u) << "no dialog while busy";
+  }
   QTest::keyClick(W("edtConcSearch"), Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(desktop.SaveNames.empty());
   EXPECT_TRUE(std::filesystem::exists(saved));
