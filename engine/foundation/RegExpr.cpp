@@ -3,6 +3,7 @@
 
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/CodePage.h"
@@ -79,25 +80,30 @@ namespace {
 
 // The pattern with every two-byte GBK character whose second byte is ASCII
 // written so that the byte is a literal: "\xHH", inside "(?-i:...)" when it is
-// a letter and the match folds case.
+// a letter and the match folds case. The pattern is walked character by
+// character (the code page says how long each is), so the second byte of a
+// character is never taken for the first byte of the next one: an operator
+// after a Chinese character stays an operator. Only the second byte is
+// rewritten, so a quantifier after a character still applies to its last
+// byte, as it does to every byte of a pattern.
 std::string GbkLiteralTrailBytes(std::string_view pattern, bool caseless) {
   std::string out;
   out.reserve(pattern.size() + 16);
   for (size_t i = 0; i < pattern.size(); ++i) {
     const auto c = static_cast<unsigned char>(pattern[i]);
-    if (c >= 0x81 && GbkCharLength(pattern, i) == 2 && static_cast<unsigned char>(pattern[i + 1]) < 0x80) {
-      const auto t = static_cast<unsigned char>(pattern[i + 1]);
-      const bool letter = (t >= 'A' && t <= 'Z') || (t >= 'a' && t <= 'z');
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", t);
-      if (letter && caseless) out += "(?-i:";
-      out += static_cast<char>(c);
-      out += hex;
-      if (letter && caseless) out += ')';
-      ++i;
-    } else {
-      out += static_cast<char>(c);
+    out += static_cast<char>(c);
+    if (c < 0x81 || GbkCharLength(pattern, i) != 2) continue;
+    const auto t = static_cast<unsigned char>(pattern[++i]);
+    if (t >= 0x80) {
+      out += static_cast<char>(t);
+      continue;
     }
+    const bool letter = (t >= 'A' && t <= 'Z') || (t >= 'a' && t <= 'z');
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", t);
+    if (letter && caseless) out += "(?-i:";
+    out += hex;
+    if (letter && caseless) out += ')';
   }
   return out;
 }
@@ -161,6 +167,34 @@ bool TRegExpr::Exec(std::string_view subject, size_t from) {
   return true;
 }
 
+bool TRegExpr::ExecCounted(std::string_view subject, size_t from, uint64_t& used, uint64_t cap) {
+  if (!code_) throw EKorvelinError("No regular expression was compiled!");
+  subject_ = subject;
+  matched_ = false;
+  if (from > subject.size()) return false;
+  struct TRestoreLimit {
+    pcre2_match_context* ctx;
+    ~TRestoreLimit() { pcre2_set_match_limit(ctx, kMatchLimit); }
+  } restore{Context(matchContext_)};
+  for (uint64_t tier = 1024;; tier *= 8) {
+    const uint64_t room = cap > used ? cap - used : 0;
+    if (room == 0) RaiseMatchError(PCRE2_ERROR_MATCHLIMIT);
+    const uint64_t limit = std::min<uint64_t>({tier, room, UINT32_MAX});
+    pcre2_set_match_limit(Context(matchContext_), static_cast<uint32_t>(limit));
+    const int rc = pcre2_match(Code(code_), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from,
+                               PCRE2_NO_JIT, Data(matchData_), Context(matchContext_));
+    if (rc == PCRE2_ERROR_MATCHLIMIT) {
+      used += limit;
+      if (limit < tier) RaiseMatchError(rc);
+      continue;
+    }
+    if (rc == PCRE2_ERROR_NOMATCH) return false;
+    if (rc < 0) RaiseMatchError(rc);
+    matched_ = true;
+    return true;
+  }
+}
+
 bool TRegExpr::ExecNext() {
   if (!matched_) return false;
   const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(Data(matchData_));
@@ -179,7 +213,8 @@ size_t TRegExpr::MatchLen(int group) const {
   const size_t p = MatchPos(group);
   if (p == npos) return 0;
   const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(Data(matchData_));
-  return ov[2 * group + 1] - p;
+  // \K inside a lookahead can set the start after the end.
+  return ov[2 * group + 1] > p ? ov[2 * group + 1] - p : 0;
 }
 
 std::string_view TRegExpr::Match(int group) const {

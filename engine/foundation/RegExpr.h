@@ -7,6 +7,7 @@
 // A pattern that runs away (catastrophic backtracking, too deep recursion)
 // raises a clear error instead of hanging the program.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,15 @@ class TRegExpr {
   bool Exec(std::string_view subject, size_t from = 0);
   // The next match after the last one; an empty match moves on by one byte.
   bool ExecNext();
+  // Exec, measuring the work it takes. The JIT's own step count leaves out
+  // backtracking over single-character repeats (".*.*x" runs for minutes
+  // while it counts a few thousand steps), so this runs the interpreter,
+  // whose count includes every step: first with a small match limit, then
+  // with limits eight times larger. The limits of the tries that ran out are
+  // added to used, a lower bound of the steps taken; when used would pass
+  // cap, the "needs too much backtracking" error is raised. The per-match
+  // limit of Exec does not apply here: cap is the only bound.
+  bool ExecCounted(std::string_view subject, size_t from, uint64_t& used, uint64_t cap);
   // True when the pattern matches somewhere in subject.
   bool Test(std::string_view subject) { return Exec(subject, 0); }
 

@@ -5,6 +5,7 @@
 
 #include "corpus/Corpus.h"
 #include "corpus/Normalizers.h"
+#include "foundation/CodePage.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
 #include "foundation/Progress.h"
@@ -84,9 +85,9 @@ std::string_view TSearchOper::HitMatch(int32_t i) const {
   const auto pos = static_cast<size_t>(std::max(h.Pos, 1));
   const auto len = static_cast<size_t>(std::max(h.Len, 0));
   // An N-gram is its bytes as they stand; a search match is the matched text
-  // (with its bounding spaces) trimmed.
-  if (h.ExprIndex < 0) return line.substr(std::min(pos - 1, line.size()), len);
-  return Trim(line.substr(std::min(pos - 2, line.size()), len + 2));
+  // without its bounding spaces, trimmed.
+  const std::string_view bytes = line.substr(std::min(pos - 1, line.size()), len);
+  return h.ExprIndex < 0 ? bytes : Trim(bytes);
 }
 
 const std::string& TSearchOper::GetExpr(int32_t k) const {
@@ -112,10 +113,16 @@ namespace {
 // its own gives. Anchors, lookarounds and other "(?" constructs, \G and \K can
 // see past a line's end or start; without them a match that stays inside its
 // line is the one the line alone would give, and a match that runs over a
-// line end is noticed and redone line by line.
-bool RunsOverLinesSafely(std::string_view pattern) {
+// line end is noticed and redone line by line. In GBK text the pattern is
+// read character by character, as the matcher reads it: the second byte of a
+// character is no operator.
+bool RunsOverLinesSafely(std::string_view pattern, bool gbk) {
   for (size_t i = 0; i < pattern.size(); ++i) {
     const char c = pattern[i];
+    if (gbk && static_cast<unsigned char>(c) >= 0x81 && GbkCharLength(pattern, i) == 2) {
+      ++i;
+      continue;
+    }
     if (c == '$' || c == '^') return false;
     // Groups "(?:" and "(?-i:" see no more than plain groups do.
     if (c == '(' && i + 1 < pattern.size() && pattern[i + 1] == '?' && pattern.substr(i, 3) != "(?:" &&
@@ -132,6 +139,70 @@ bool RunsOverLinesSafely(std::string_view pattern) {
 // Lines are matched a chunk at a time; a chunk ends at a line end.
 constexpr size_t kChunkBytes = 256 * 1024;
 
+// The work one search may take, in the interpreter's steps. A pattern that
+// needs less than a step a byte (every usual query) stays far below it on
+// any corpus; ".*.*.*.*zzz" needs thousands a byte.
+constexpr uint64_t kSearchWork = 10'000'000'000ULL;
+// The most steps the estimate below may take itself, so that it ends in a
+// second even when the corpus is small and the pattern runaway.
+constexpr uint64_t kEstimateWork = 10'000'000ULL;
+// The sample the estimate reads: about one byte in 256 of the corpus, at
+// least 4 KiB and at most 64 KiB, in pieces of at most 256 bytes.
+constexpr size_t kPieceBytes = 256;
+
+// Whether the pattern repeats anything without a bound: only such a pattern
+// can backtrack more than a few steps a byte.
+bool HasRepeats(std::string_view pattern) {
+  return pattern.find_first_of("*+{") != std::string_view::npos;
+}
+
+// Refuses, with the matcher's "needs too much backtracking" message, a
+// pattern whose work over the whole corpus would pass kSearchWork. The work
+// is estimated before the search, by matching the pattern with the counting
+// interpreter over a fixed spread of line pieces (the same corpus gives the
+// same sample, so the same answer) and scaling the steps it took to the
+// corpus size. Matching itself then runs with the JIT at full speed.
+void CheckSearchWork(TRegExpr& re, const TCorpus& corpus) {
+  int64_t total = 0, lines = 0;
+  for (int32_t f = 0; f < corpus.FileCount(); ++f) {
+    total += static_cast<int64_t>(corpus.FileText(f).text.size());
+    lines += corpus.FileText(f).LineCount();
+  }
+  if (total == 0 || lines == 0) return;
+  const size_t want = std::clamp<size_t>(static_cast<size_t>(total / 256), 4096, 65536);
+  const size_t avgPiece = std::clamp<size_t>(static_cast<size_t>(total / lines), 1, kPieceBytes);
+  const int64_t pieces = std::min<int64_t>(lines, static_cast<int64_t>(want / avgPiece) + 1);
+  // Piece k is the start of the line that holds byte k * total / pieces.
+  std::vector<std::string_view> sample;
+  size_t sampleBytes = 0;
+  int32_t f = 0;
+  int64_t fileStart = 0;
+  for (int64_t k = 0; k < pieces; ++k) {
+    const int64_t at = k * total / pieces;
+    while (fileStart + static_cast<int64_t>(corpus.FileText(f).text.size()) <= at) {
+      fileStart += static_cast<int64_t>(corpus.FileText(f).text.size());
+      ++f;
+    }
+    const TFileText& ft = corpus.FileText(f);
+    const auto it = std::upper_bound(ft.starts.begin(), ft.starts.end(), static_cast<size_t>(at - fileStart));
+    const int32_t l = static_cast<int32_t>(it - ft.starts.begin()) - 1;
+    const std::string_view piece = ft.Line(std::min(l, ft.LineCount() - 1)).substr(0, kPieceBytes);
+    sample.push_back(piece);
+    sampleBytes += piece.size();
+  }
+  const uint64_t cap = std::min<uint64_t>(
+      kEstimateWork, static_cast<uint64_t>(static_cast<double>(kSearchWork) * static_cast<double>(sampleBytes) /
+                                           static_cast<double>(total)));
+  uint64_t used = 0;
+  for (const std::string_view piece : sample) {
+    size_t off = 0;
+    while (off <= piece.size() && re.ExecCounted(piece, off, used, cap)) {
+      const size_t s = re.MatchPos(), len = re.MatchLen();
+      off = (len >= 2 && s + len - 1 > s) ? s + len - 1 : s + 1;
+    }
+  }
+}
+
 }  // namespace
 
 void TSeggedSearchOper::SearchExpr(std::string_view expression, int32_t exprIndex, TProgressHook* progress) {
@@ -146,20 +217,31 @@ void TSeggedSearchOper::SearchExpr(std::string_view expression, int32_t exprInde
   const std::string pattern = " " + std::string(Trim(expression)) + " ";
   FRegex->Compile(pattern);
   TRegExpr& re = *FRegex;
-  const bool chunked = RunsOverLinesSafely(pattern);  // the GBK form only adds "(?-i:" groups
+  // the GBK form only adds "(?-i:" groups
+  const bool chunked = RunsOverLinesSafely(pattern, FCorpus->Chinese());
+  if (HasRepeats(pattern)) CheckSearchWork(re, *FCorpus);
 
   int64_t totalLines = 0;
   for (int32_t f = 0; f < FCorpus->FileCount(); ++f) totalLines += FCorpus->FileText(f).LineCount();
   TProgress prog(progress, "Searching", totalLines);
 
-  // Appends the hit of the match at s (an offset in a subject in which the
-  // line starts at lineStart) and returns where the next search starts: the
-  // match's trailing space, so that a match may begin with the space that
-  // ended the previous one, and always at least one byte further on.
-  auto record = [&](int32_t file, int32_t line, size_t lineStart, size_t s, size_t len) -> size_t {
-    if (len >= 2)
-      FHits.push_back(THit{file, line, static_cast<int32_t>(s - lineStart + 2), static_cast<int32_t>(len - 2),
+  // Appends the hit of the match of len bytes at s in text (a subject in
+  // which the line starts at lineStart) and returns where the next search
+  // starts: the match's trailing space, so that a match may begin with the
+  // space that ended the previous one, and always at least one byte further
+  // on. A hit is the match without its bounding spaces; a match that does
+  // not begin or end with a space (\K, a lookbehind, an alternative shorter
+  // than the others) keeps the bytes it has there, so that position, length
+  // and text are always those of the bytes matched.
+  auto record = [&](int32_t file, int32_t line, std::string_view text, size_t lineStart, size_t s,
+                    size_t len) -> size_t {
+    if (len >= 2) {
+      size_t b = s, e = s + len;
+      if (text[b] == ' ') ++b;
+      if (e > b && text[e - 1] == ' ') --e;
+      FHits.push_back(THit{file, line, static_cast<int32_t>(b - lineStart + 1), static_cast<int32_t>(e - b),
                            exprIndex});
+    }
     const size_t next = s + len - 1;
     return (len >= 2 && next > s) ? next : s + 1;
   };
@@ -168,7 +250,7 @@ void TSeggedSearchOper::SearchExpr(std::string_view expression, int32_t exprInde
   auto searchLine = [&](int32_t file, int32_t line, const TFileText& ft, size_t from) {
     const std::string_view text = ft.Line(line);
     size_t off = from;
-    while (off <= text.size() && re.Exec(text, off)) off = record(file, line, 0, re.MatchPos(), re.MatchLen());
+    while (off <= text.size() && re.Exec(text, off)) off = record(file, line, text, 0, re.MatchPos(), re.MatchLen());
   };
 
   // A cancelled search leaves the hit list as it found it.
@@ -222,7 +304,7 @@ void TSeggedSearchOper::SearchExpr(std::string_view expression, int32_t exprInde
             off = lineEnd + 1;
             continue;
           }
-          off = record(f, line, lineStart, s, len);
+          off = record(f, line, chunk, lineStart, s, len);
         }
         prog.Advance(endLine - firstLine);
         firstLine = endLine;
@@ -244,8 +326,9 @@ TSpanArr TSeggedSearchOper::GetSpans(int32_t left, int32_t right, TProgressHook*
   for (size_t i = 0; i < FHits.size(); ++i) {
     const THit& h = FHits[i];
     const std::string_view line = FCorpus->FileText(h.FileIndex).Line(h.LineIndex);
-    if (left > 0) SplitLeftContext(h.Pos - 2, left, line, spans[i].Left, ditto);
-    if (right > 0) SplitRightContext(h.Pos + h.Len + 1, right, line, spans[i].Right, ditto);
+    const TContextStarts at = ContextStarts(line, h.Pos, h.Len);
+    if (left > 0) SplitLeftContext(at.Left, left, line, spans[i].Left, ditto);
+    if (right > 0) SplitRightContext(at.Right, right, line, spans[i].Right, ditto);
     prog.Step();
   }
   return spans;
@@ -310,6 +393,15 @@ void TNGramSearchOper::EnumerateNGrams(int32_t n, TProgressHook* progress) {
 }  // namespace korvelin
 
 namespace korvelin {
+
+TContextStarts ContextStarts(std::string_view line, int32_t pos, int32_t len) {
+  const auto byteAt = [&](int64_t onePos) {
+    return onePos >= 1 && onePos <= static_cast<int64_t>(line.size()) ? line[static_cast<size_t>(onePos - 1)] : ' ';
+  };
+  const int64_t before = static_cast<int64_t>(pos) - 1, after = static_cast<int64_t>(pos) + len;
+  return TContextStarts{static_cast<int32_t>(byteAt(before) == ' ' ? before - 1 : before),
+                        static_cast<int32_t>(byteAt(after) == ' ' ? after + 1 : after)};
+}
 
 bool SearchesByCharacter(const TCorpus& corpus) {
   return corpus.Chinese() && !corpus.Tagged() && !corpus.Segmented();

@@ -115,6 +115,18 @@ class TNGramSearchOper : public TSeggedSearchOper {
 
 namespace korvelin {
 
+// Where the context splitters start for a hit at pos (1-based) of len bytes
+// in its stored line: the left context at the last byte of the token before
+// the hit's leading space, the right one at the first byte after its trailing
+// space. A hit that begins or ends inside a token (a pattern with \K or a
+// lookbehind) has no space there: its context starts right beside it, with
+// the rest of that token.
+struct TContextStarts {
+  int32_t Left;
+  int32_t Right;
+};
+TContextStarts ContextStarts(std::string_view line, int32_t pos, int32_t len);
+
 // Raw (unsegmented, untagged) Chinese is searched character by character: a
 // query or a batch list typed against such a corpus is spaced out first.
 bool SearchesByCharacter(const TCorpus& corpus);

@@ -97,5 +97,43 @@ TEST(RegExpr, GbkSecondBytesAreLiteralAndKeepTheirCase) {
   EXPECT_EQ(ci.Pattern(), lower + "+");
 }
 
+// Counted matching sees the backtracking over ".*" that the JIT's own count
+// leaves out, charges it, and stops at the cap with the usual message.
+TEST(RegExpr, CountedMatchingMeasuresBacktracking) {
+  std::string line = " ";
+  for (int i = 0; i < 40; ++i) line += "a ";
+  TRegExpr runaway(" .*.*.*x ");
+  uint64_t used = 0;
+  EXPECT_FALSE(runaway.ExecCounted(line, 0, used, 1'000'000'000));
+  EXPECT_GT(used, 10'000u);  // a lower bound: the limits of the tries that ran out
+  EXPECT_FALSE(runaway.Exec(line));  // the plain match gives the same answer
+
+  uint64_t capped = 0;
+  try {
+    runaway.ExecCounted(line, 0, capped, 50'000);
+    ADD_FAILURE() << "no error";
+  } catch (const EKorvelinError& e) {
+    EXPECT_NE(std::string(e.what()).find("needs too much backtracking"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(capped, 50'000u);
+
+  TRegExpr word(" \\S+ ");
+  uint64_t cheap = 0;
+  ASSERT_TRUE(word.ExecCounted(" ab cd ", 2, cheap, 1000));
+  EXPECT_EQ(word.MatchPos(), 3u);
+  EXPECT_EQ(word.Match(), " cd ");
+  EXPECT_EQ(cheap, 0u) << "a match within the first try is not charged";
+}
+
+// A bracket expression right after a Chinese character holds its bytes.
+TEST(RegExpr, GbkClassesAfterACharacterStayClasses) {
+  TRegExpr re;
+  re.SetGbk(true);
+  const std::string spring = "\xB4\xBA", autumn = "\xC7\xEF", wind = "\xB7\xE7";
+  re.Compile(spring + "[" + spring + autumn + "]" + wind);  // 春[春秋]风
+  EXPECT_TRUE(re.Test(spring + autumn.substr(1) + wind));
+  EXPECT_FALSE(re.Test(spring + "x" + wind));
+}
+
 }  // namespace
 }  // namespace korvelin

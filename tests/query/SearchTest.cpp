@@ -9,6 +9,7 @@
 #include "corpus/Corpus.h"
 #include "corpus/CorpusFiles.h"
 #include "corpus/Normalizers.h"
+#include "foundation/CodePage.h"
 #include "foundation/Helpers.h"
 #include "foundation/Progress.h"
 #include "foundation/RegExpr.h"
@@ -232,7 +233,10 @@ std::vector<std::tuple<int, int, int, int>> LineByLine(const TCorpus& c, const s
       size_t off = 0;
       while (off <= line.size() && re.Exec(line, off)) {
         const size_t s = re.MatchPos(), len = re.MatchLen();
-        if (len >= 2) hits.emplace_back(f, l, static_cast<int>(s + 2), static_cast<int>(len - 2));
+        // The hit is the match without its bounding spaces (an alternative
+        // such as "y " in " x|y " has only one of them).
+        const size_t b = line[s] == ' ' ? s + 1 : s, e = line[s + len - 1] == ' ' && s + len - 1 >= b ? s + len - 1 : s + len;
+        if (len >= 2) hits.emplace_back(f, l, static_cast<int>(b + 1), static_cast<int>(e - b));
         off = (len >= 2 && s + len - 1 > s) ? s + len - 1 : s + 1;
       }
     }
@@ -307,6 +311,128 @@ TEST(Search, ChineseCharactersWithAsciiSecondBytes) {
   TSmartInput tagged(true);
   tagged.SetChinese(true);
   EXPECT_EQ(tagged.TermKind(bracket), tkWord);
+}
+
+// Text typed here in UTF-8, as GBK bytes.
+std::string Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8, TCodePage::Gbk); }
+
+// The byte-level form of a pattern typed in UTF-8: every non-ASCII character
+// (found by its UTF-8 length, without asking GBK anything) written as the
+// "\xHH" escapes of its GBK bytes, so that a plain byte matcher reads it.
+std::string ByteLevel(std::string_view utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (n == 1) {
+      out += utf8[i];
+    } else {
+      for (unsigned char b : Gbk(utf8.substr(i, n))) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", b);
+        out += hex;
+      }
+    }
+    i += n;
+  }
+  return out;
+}
+
+// Patterns with Chinese characters right before operators, classes,
+// alternations, quantifiers and escapes give the hits a byte matcher gives
+// for the same bytes. The characters include every kind of second byte:
+// above 0x80, and the ASCII bytes \ | [ ] ^ { } and letters of both cases.
+TEST(Search, ChinesePatternsMatchTheirBytes) {
+  const std::string text = Gbk(
+      "君子_n 曰_v ：_w 小人_n 春风_n 秋风_n 君子们_n 君子子_n\n"
+      "乗_v 丄_n 乤_n 亅_x 乚_n 乛_n 亄_n 亇_n 君子乗_n 小人_n\n"
+      "僛_n 倆_n 儂_n 秋风乗_n 君子_n 君子_n 小人乛_n 丄丄_n\n"
+      "君子 曰 小人 乗 亅\n");
+  TCorpusFixture fx({text + text});
+  ASSERT_TRUE(fx.corpus->Chinese());
+  fx.corpus->SetSegmented(true);
+  fx.corpus->SetTagged(true);
+  const char* patterns[] = {
+      "君子\\S*",      "(君子|小人)",     "(君子|小人)_\\S+", "\\S*[春秋]风\\S*", "君子|小人",
+      "乗\\S*",        "\\S*[乗亅]_\\S+", "(亅|乗)_\\S+",     "君子_\\S+\\s\\S+",       "乛\\S*",
+      "\\S*乚_\\S+",   "亄_\\S+",         "亇_\\S+",          "\\S*[乚乛]\\S*",    "乤_\\S+",
+      "丄+_\\S+",      "君子+_\\S+",      "(?:丄){2}_\\S+",       "(?:秋风)?乗_\\S+",  "\\S+乗_\\S+",
+  };
+  TSmartInput si(true);
+  for (const char* p : patterns) {
+    TSeggedSearchOper s(fx.corpus.get());
+    s.SetSmartInput(&si);
+    s.Search(Gbk(p));
+    // Letters of second bytes never fold, so the case-blind search equals
+    // the case-exact byte matcher.
+    const auto reference = LineByLine(*fx.corpus, ByteLevel(p), true);
+    EXPECT_EQ(Engine(s), reference) << p;
+    EXPECT_FALSE(reference.empty()) << p << " finds something in the fixture";
+  }
+}
+
+// A match need not begin or end at a token: after \K, an alternative that
+// stops inside a token, or one that begins after a lookbehind. Its position,
+// length and text are those of the bytes matched, and its contexts start
+// right beside it.
+TEST(Search, HitsOfMatchesInsideTokensAreConsistent) {
+  TCorpusFixture fx({"the millennium bug\nthe cat sat\n"});
+  struct Case {
+    const char* pattern;
+    int line, pos, len;
+    const char* match;
+    std::vector<std::string> left, right;
+  } cases[] = {
+      {"the \\Kmi\\w+", 0, 6, 10, "millennium", {"the"}, {"bug"}},
+      {"x|(?<=s)at", 1, 11, 2, "at", {"s", "cat", "the"}, {}},
+      {"ca|x", 1, 6, 2, "ca", {"the"}, {"t", "sat"}},
+      {"bu|x", 0, 17, 2, "bu", {"millennium", "the"}, {"g"}},
+  };
+  for (const auto& c : cases) {
+    TSeggedSearchOper s(fx.corpus.get());
+    s.Search(c.pattern);
+    ASSERT_EQ(s.HitCount(), 1) << c.pattern;
+    const TLineInfo h = s.GetHit(0);
+    EXPECT_EQ(std::tie(h.LineIndex, h.Pos, h.Len), std::tie(c.line, c.pos, c.len)) << c.pattern;
+    EXPECT_EQ(h.Match, c.match) << c.pattern;
+    EXPECT_EQ(fx.corpus->GetLine(h.FileIndex, h.LineIndex).substr(static_cast<size_t>(h.Pos - 1), static_cast<size_t>(h.Len)),
+              c.match)
+        << c.pattern;
+    const TSpanArr spans = s.GetSpans(5, 5);
+    EXPECT_EQ(Tokens(spans[0].Left), c.left) << c.pattern;
+    EXPECT_EQ(Tokens(spans[0].Right), c.right) << c.pattern;
+  }
+}
+
+// A pattern that backtracks without end is refused, with the matcher's
+// message, before it runs over the whole corpus; patterns with repeats that
+// cost a step or two a byte run as before on the same text.
+TEST(Search, RunawayWorkOverTheWholeCorpusIsRefused) {
+  // About 3 MB of lines of words, a few with a "z" in them.
+  std::string text;
+  const char* words[] = {"the", "lazy", "cat", "sat", "upon", "a", "mat", "and", "dozed", "while", "rain", "fell"};
+  uint32_t x = 12345;
+  while (text.size() < 3'000'000) {
+    for (int w = 0; w < 14; ++w) {
+      x = x * 1103515245u + 12345u;
+      text += words[(x >> 16) % 12];
+      text += ' ';
+    }
+    text += '\n';
+  }
+  TCorpusFixture fx({text});
+  TSeggedSearchOper s(fx.corpus.get());
+  try {
+    s.Search(".*.*.*.*zzz");
+    ADD_FAILURE() << "no error";
+  } catch (const EKorvelinError& e) {
+    EXPECT_NE(std::string(e.what()).find("needs too much backtracking"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(s.HitCount(), 0);
+  s.Search("\\S*z\\S+");
+  EXPECT_GT(s.HitCount(), 1000);
+  s.Search(".*dozed");  // one repeat over the line: a few steps a byte
+  EXPECT_GT(s.HitCount(), 1000);
 }
 
 }  // namespace
