@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <random>
 
 #include "foundation/CodePage.h"
 #include "foundation/Error.h"
@@ -71,22 +70,7 @@ TCorpus::TCorpus(const TStrList& files, TProgressHook* progress) {
   if (files.TextIsBlank()) throw EKorvelinError("Corpus is empty!");
   LoadFiles(files, progress);
 
-  // The sample is taken from a file that has lines; only when none has any
-  // does the range check below fail the load.
-  std::vector<int32_t> withLines;
-  for (int32_t f = 0; f < FileCount(); ++f)
-    if (FLines[static_cast<size_t>(f)].LineCount() > 0) withLines.push_back(f);
-  std::mt19937 rng(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-  auto pick = [&rng](int32_t n) {  // uniform in 0..n-2, or 0 for n <= 1
-    return n <= 1 ? 0 : std::uniform_int_distribution<int32_t>(0, n - 2)(rng);
-  };
-  int32_t fileIndex = 0;
-  int32_t lineIndex = 0;
-  if (!withLines.empty()) {
-    fileIndex = withLines[static_cast<size_t>(pick(static_cast<int32_t>(withLines.size())))];
-    lineIndex = pick(FLines[static_cast<size_t>(fileIndex)].LineCount());
-  }
-  DetectFormat(fileIndex, lineIndex);
+  DetectFormat();
   FDittoTags = false;
   FNormalized = false;
 }
@@ -171,41 +155,97 @@ int64_t TCorpus::StoredBytes() const {
   return total;
 }
 
-void TCorpus::DetectFormat(int32_t fileIndex, int32_t lineIndex) {
-  CheckRange(ClassName, fileIndex, 0, FileCount() - 1);
-  const TFileText& ft = FLines[static_cast<size_t>(fileIndex)];
-  CheckRange(ClassName, lineIndex, 0, ft.LineCount() - 1);
+namespace {
 
+// The flags one sample gives: Chinese with 50 bytes of 128 or more;
+// segmented with three spaces that follow a byte other than a space; tagged
+// when segmented and holding three underscores.
+struct TSampleFlags {
+  bool chinese = false, segmented = false, tagged = false;
+};
+
+TSampleFlags SampleFlags(const TFileText& ft, int32_t lineIndex) {
+  // The chosen line, or when it is shorter than 500 bytes the file's lines
+  // from its first, joined without a separator until they reach 500 bytes.
   std::string sample(Trim(ft.Line(lineIndex)));
   if (sample.size() < 500) {
     sample.clear();
     for (int32_t l = 0; l < ft.LineCount() && sample.size() < 500; ++l) sample.append(Trim(ft.Line(l)));
   }
-
+  TSampleFlags flags;
   int high = 0;
-  for (char c : sample) {
-    if (static_cast<unsigned char>(c) >= 128) ++high;
-    FChinese = high >= 50;
-    if (FChinese) break;
-  }
-
+  for (char c : sample)
+    if (static_cast<unsigned char>(c) >= 128 && ++high >= 50) {
+      flags.chinese = true;
+      break;
+    }
   int spaces = 0;
   for (size_t p = 1; p < sample.size() && spaces <= 2; ++p)
     if (sample[p] == ' ' && sample[p - 1] != ' ') ++spaces;
-
   if (spaces >= 3) {
-    FSegmented = true;
-    FTagged = false;
+    flags.segmented = true;
     int underscores = 0;
     for (char c : sample)
       if (c == '_' && ++underscores > 2) {
-        FTagged = true;
+        flags.tagged = true;
         break;
       }
-  } else {
-    FSegmented = false;
-    FTagged = false;
   }
+  return flags;
+}
+
+}  // namespace
+
+void TCorpus::DetectFormat(int32_t fileIndex, int32_t lineIndex) {
+  CheckRange(ClassName, fileIndex, 0, FileCount() - 1);
+  const TFileText& ft = FLines[static_cast<size_t>(fileIndex)];
+  CheckRange(ClassName, lineIndex, 0, ft.LineCount() - 1);
+  const TSampleFlags flags = SampleFlags(ft, lineIndex);
+  FChinese = flags.chinese;
+  FSegmented = flags.segmented;
+  FTagged = flags.tagged;
+}
+
+void TCorpus::DetectFormat() {
+  // The lines of the files that have lines, numbered through as one list.
+  std::vector<int32_t> withLines;
+  int64_t lines = 0;
+  for (int32_t f = 0; f < FileCount(); ++f)
+    if (const int32_t n = FLines[static_cast<size_t>(f)].LineCount(); n > 0) {
+      withLines.push_back(f);
+      lines += n;
+    }
+  // With no line anywhere, the range check fails the load.
+  if (withLines.empty()) return DetectFormat(0, 0);
+
+  const int64_t samples = std::min<int64_t>(kDetectSamples, lines);
+  int chinese = 0, segmented = 0, tagged = 0;
+  TSampleFlags first;
+  size_t k = 0;
+  int64_t fileStart = 0;  // number of the first line of withLines[k]
+  for (int64_t i = 0; i < samples; ++i) {
+    // Sample i sits at line i * lines / samples of the list: spread evenly.
+    const int64_t at = i * lines / samples;
+    while (at >= fileStart + FLines[static_cast<size_t>(withLines[k])].LineCount()) {
+      fileStart += FLines[static_cast<size_t>(withLines[k])].LineCount();
+      ++k;
+    }
+    const TSampleFlags flags = SampleFlags(FLines[static_cast<size_t>(withLines[k])], static_cast<int32_t>(at - fileStart));
+    if (i == 0) first = flags;
+    chinese += flags.chinese;
+    segmented += flags.segmented;
+    tagged += flags.tagged;
+  }
+  // Each flag by majority; a tie follows the first sample.
+  auto vote = [&](int yes, bool firstSays) { return 2 * yes == samples ? firstSays : 2 * yes > samples; };
+  FChinese = vote(chinese, first.chinese);
+  FSegmented = vote(segmented, first.segmented);
+  FTagged = vote(tagged, first.tagged);
+}
+
+void TCorpus::SetFormat(TCorpusFormat format) {
+  FTagged = format == TCorpusFormat::Tagged;
+  if (FChinese) FSegmented = format == TCorpusFormat::Segmented;
 }
 
 void TCorpus::NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progress) {

@@ -1,6 +1,6 @@
 #pragma once
 // TCorpus: the whole corpus in memory, every non-empty line of every file,
-// with the language and format guessed from a sample line.
+// with the language and format guessed from sample lines.
 //
 // A stored line is its text with one space before and one after it, so that
 // a pattern wrapped in spaces matches whole tokens only. The lines of a file
@@ -20,6 +20,9 @@ namespace korvelin {
 
 class TBaseInfo;
 class TProgressHook;
+
+// The formats a user can choose for a corpus.
+enum class TCorpusFormat { Raw, Tagged, Segmented };
 
 // Rewrites one line: appends the normalized, trimmed text of line to out.
 // Implementations compile what they need once, so one object serves a pass.
@@ -45,8 +48,8 @@ class TCorpus {
  public:
   static constexpr const char* ClassName = "TCorpus";
 
-  // Loads every listed file that exists and detects the format from a random
-  // sample line. Raises "Corpus is empty!" for an empty or blank list.
+  // Loads every listed file that exists and detects the format from a spread
+  // of sample lines. Raises "Corpus is empty!" for an empty or blank list.
   explicit TCorpus(const TStrList& files, TProgressHook* progress = nullptr);
   ~TCorpus();
   TCorpus(const TCorpus&) = delete;
@@ -65,9 +68,23 @@ class TCorpus {
   // Bytes held in stored lines (line feeds included).
   int64_t StoredBytes() const;
 
-  // Sets the Chinese, segmented and tagged flags from a sample built around
-  // the given line.
+  // Sets the Chinese, segmented and tagged flags from one sample built around
+  // the given line: 50 bytes of 128 or more make it Chinese, three spaces
+  // after other bytes segmented, and then three underscores tagged.
   void DetectFormat(int32_t fileIndex, int32_t lineIndex);
+  // Sets the flags from up to kDetectSamples samples, built as above around
+  // lines spread evenly over the files that have lines, each flag by
+  // majority (a tie follows the first sample): the same files give the same
+  // flags every time, and a corpus whose samples agree gets the flags any
+  // one of them gives. Fails the range check when no file has a line.
+  void DetectFormat();
+  static constexpr int32_t kDetectSamples = 32;
+
+  // The Format correction of the window and the CLI: tagged for Tagged;
+  // for a Chinese corpus also segmented for Segmented and not for the
+  // others (an English corpus keeps its segmented flag, which means nothing
+  // there). The Language correction is SetChinese.
+  void SetFormat(TCorpusFormat format);
 
   // Runs the normalizer over every stored line, storing " " + output + " ".
   // An error ends the pass with "Non-Ansi Code: <file> (<message>)"; lines

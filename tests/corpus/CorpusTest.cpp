@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "CorpusUtil.h"
 #include "TestUtil.h"
 
 namespace korvelin {
@@ -118,6 +121,93 @@ TEST(DetectFormat, Thresholds) {
     EXPECT_EQ(corpus.Segmented(), c.segmented) << c.what;
     EXPECT_EQ(corpus.Tagged(), c.tagged) << c.what;
   }
+}
+
+// The whole-corpus detection: samples spread over the files that have lines,
+// each flag by majority, a tie following the first sample.
+TEST(DetectFormat, SpreadSamplesVoteTheSameWayEveryTime) {
+  const std::string tagged = "a_X b_Y c_Z d_W e_V\n", plain = "a b c d e\n", hi = std::string(60, '\xB0') + "\n";
+  auto times = [](const std::string& line, int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += line;
+    return t;
+  };
+  // English lines with accented names, one of them long with 50 high bytes.
+  const std::string accents = times("Ren\xE9 and Zo\xEB met at the caf\xE9 today\n", 10) + std::string(60, '\xE9') + " x\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    bool chinese, segmented, tagged;
+  } cases[] = {
+      {"three tagged files of four", {tagged, tagged, "", plain, tagged}, false, true, true},
+      {"one tagged file of three", {tagged, plain, plain}, false, true, false},
+      {"a tie follows the first sample", {tagged, "a b\n"}, false, true, true},
+      {"a tie the other way", {"a b\n", tagged}, false, false, false},
+      {"lines count, not files", {times(tagged, 50), times(plain, 15), times(plain, 15)}, false, true, true},
+      {"accented English is not Chinese", {accents, times(plain, 30)}, false, true, false},
+      {"mostly Chinese", {times(hi, 20), plain}, true, false, false},
+  };
+  TTempDir d;
+  int n = 0;
+  for (const auto& c : cases) {
+    TStrList files;
+    for (const auto& text : c.files) files.Add(d.Write("f" + std::to_string(n++) + ".txt", text));
+    for (int run = 0; run < 3; ++run) {
+      TCorpus corpus(files);
+      EXPECT_EQ(corpus.Chinese(), c.chinese) << c.what;
+      EXPECT_EQ(corpus.Segmented(), c.segmented) << c.what;
+      EXPECT_EQ(corpus.Tagged(), c.tagged) << c.what;
+    }
+  }
+}
+
+// On the real corpora every sample agrees, so the vote gives the flags any
+// one sample gives (those of the single-sample rule).
+TEST(DetectFormat, HomogeneousCorporaKeepTheirFlags) {
+  struct Case {
+    const char* folder;
+    bool chinese, segmented, tagged;
+  } cases[] = {
+      {"en_raw_small", false, true, false},   {"en_tagged_brown", false, true, true},
+      {"en_tagged_claws7", false, true, true}, {"zh_raw_small", true, false, false},
+      {"zh_seg_small", true, true, false},     {"zh_tagged_small", true, true, true},
+      {"zh_tagged_ud", true, true, true},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = test::SharedCorpus(c.folder);
+    if (folder.empty()) GTEST_SKIP() << "shared corpora not present";
+    const auto corpus = test::LoadFolder(folder, false);
+    EXPECT_EQ(std::make_tuple(corpus->Chinese(), corpus->Segmented(), corpus->Tagged()),
+              std::make_tuple(c.chinese, c.segmented, c.tagged))
+        << c.folder;
+    for (int32_t f = 0; f < corpus->FileCount(); f += 7)
+      for (int32_t l = 0; l < corpus->LineCount(f); l += 1 + corpus->LineCount(f) / 5) {
+        corpus->DetectFormat(f, l);
+        EXPECT_EQ(std::make_tuple(corpus->Chinese(), corpus->Segmented(), corpus->Tagged()),
+                  std::make_tuple(c.chinese, c.segmented, c.tagged))
+            << c.folder << " file " << f << " line " << l;
+      }
+  }
+}
+
+TEST(CorpusFormat, CorrectionsSetTheFlags) {
+  TTempDir d;
+  TCorpus c(List({d.Write("a.txt", "a b c d e\n")}));
+  c.SetFormat(TCorpusFormat::Tagged);
+  EXPECT_TRUE(c.Tagged());
+  EXPECT_TRUE(c.Segmented()) << "English keeps its segmented flag";
+  c.SetFormat(TCorpusFormat::Raw);
+  EXPECT_FALSE(c.Tagged());
+  EXPECT_TRUE(c.Segmented());
+  c.SetChinese(true);
+  c.SetFormat(TCorpusFormat::Raw);
+  EXPECT_FALSE(c.Segmented());
+  c.SetFormat(TCorpusFormat::Segmented);
+  EXPECT_TRUE(c.Segmented());
+  EXPECT_FALSE(c.Tagged());
+  c.SetFormat(TCorpusFormat::Tagged);
+  EXPECT_TRUE(c.Tagged());
+  EXPECT_FALSE(c.Segmented());
 }
 
 // Upper-cases a line; raises on a line holding "bad".
