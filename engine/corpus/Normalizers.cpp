@@ -1,5 +1,6 @@
 #include "corpus/Normalizers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -221,16 +222,51 @@ TTaggedNormalizer::TTaggedNormalizer()
 
 TTaggedNormalizer::~TTaggedNormalizer() = default;
 
+namespace {
+
+// A clitic token with its tag: 's, 't, 'd, 'm, 're, 've, 'll or n't (any
+// case), an underscore and a tag. Such a token is a word of its own, not a
+// word in quotes.
+bool IsTaggedClitic(std::string_view token) {
+  const size_t bar = token.find('_');
+  if (bar == std::string_view::npos || bar + 1 >= token.size()) return false;
+  const std::string word = AsciiLower(token.substr(0, bar));
+  return word == "'s" || word == "'t" || word == "'d" || word == "'m" || word == "'re" || word == "'ve" ||
+         word == "'ll" || word == "n't";
+}
+
+}  // namespace
+
 void TTaggedNormalizer::Normalize(std::string_view line, std::string& out) {
   line = Trim(line);
   if (line.find('\'') == std::string_view::npos) {
     out.append(line);
     return;
   }
-  std::string s = quoted_->Replace(line, "'_' $1_$2 '_'");
-  s = opening_->Replace(s, "'_' $1_");
-  s = closing_->Replace(s, "$1_$2 '_'");
-  out.append(Trim(s));
+  // The quote patterns stay inside a token, so the stretches between clitic
+  // tokens are rewritten on their own and the clitics copied as they are.
+  std::string rewritten;
+  auto rewrite = [&](std::string_view stretch) {
+    if (stretch.find('\'') == std::string_view::npos) {
+      rewritten.append(stretch);
+      return;
+    }
+    std::string s = quoted_->Replace(stretch, "'_' $1_$2 '_'");
+    s = opening_->Replace(s, "'_' $1_");
+    rewritten += closing_->Replace(s, "$1_$2 '_'");
+  };
+  size_t stretch = 0, i = 0;
+  while (i < line.size()) {
+    const size_t end = std::min(line.find(' ', i), line.size());
+    if (end > i && IsTaggedClitic(line.substr(i, end - i))) {
+      rewrite(line.substr(stretch, i - stretch));
+      rewritten.append(line.substr(i, end - i));
+      stretch = end;
+    }
+    i = end + 1;
+  }
+  rewrite(line.substr(stretch));
+  out.append(Trim(rewritten));
 }
 
 void TCharSpacer::Normalize(std::string_view line, std::string& out) {

@@ -27,7 +27,9 @@ class TEnglishNormalizer : public TLineNormalizer {
 };
 
 // Tagged text: quotes written against a tagged word become tokens '_' of
-// their own. Lines without an apostrophe are only trimmed.
+// their own; clitic tokens with their tag ('s_VBZ, n't_XX, 'll_VM, in any
+// letter case) are words, not quotes, and stay whole. Lines without an
+// apostrophe are only trimmed.
 class TTaggedNormalizer : public TLineNormalizer {
  public:
   TTaggedNormalizer();

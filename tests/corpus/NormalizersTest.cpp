@@ -62,6 +62,16 @@ TEST(NormalizeTaggedLine, QuotesBecomeTokensOfTheirOwn) {
       {"the dogs'_NN2 bones_NN2", "the dogs_NN2 '_' bones_NN2"},
       {"  no_AT quotes_NN2  ", "no_AT quotes_NN2"},
       {"'Big-1'_JJ", "'_' Big-1_JJ '_'"},  // letters of either case
+      // Clitic tokens with their tags are words of their own, in any case.
+      {"It_PPH1 's_VBZ fine_JJ", "It_PPH1 's_VBZ fine_JJ"},
+      {"do_VD0 n't_XX go_VVI", "do_VD0 n't_XX go_VVI"},
+      {"I_PPIS1 'M_VBM sure_JJ", "I_PPIS1 'M_VBM sure_JJ"},
+      {"'t_XX 'd_VM 're_VBR 've_VH0 'll_VM N'T_XX", "'t_XX 'd_VM 're_VBR 've_VH0 'll_VM N'T_XX"},
+      {"he_PPHS1 said_VVD 'it_PPH1 's_VBZ mine'_PPGE", "he_PPHS1 said_VVD '_' it_PPH1 's_VBZ mine_PPGE '_'"},
+      {"'hello'_NN1 's_VBZ  n't_XX", "'_' hello_NN1 '_' 's_VBZ  n't_XX"},  // spacing kept
+      // Not clitics: no tag, or another word.
+      {"'s b_X", "'s b_X"},
+      {"'em_PPHO2", "'_' em_PPHO2"},
   };
   for (const auto& c : cases) EXPECT_EQ(NormalizeTaggedLine(c.in), c.out) << c.in;
 }
