@@ -264,4 +264,18 @@ std::string TRegExpr::Replace(std::string_view subject, std::string_view templ) 
   return out;
 }
 
+std::string QuoteRegex(std::string_view literal) {
+  std::string out;
+  out.reserve(literal.size() + 8);
+  for (size_t i = 0; i < literal.size(); ++i) {
+    const char c = literal[i];
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) {
+      if (i > 0 && static_cast<unsigned char>(literal[i - 1]) >= 0x80) out += "(?:)";
+      out += '\\';
+    }
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace korvelin

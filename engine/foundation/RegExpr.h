@@ -86,4 +86,11 @@ class TRegExpr {
   bool matched_ = false;
 };
 
+// A pattern that matches literal byte for byte: every byte that is an
+// operator gets a backslash. Where such a byte follows a byte of 128 or more
+// (which GBK could read as the first byte of a character, taking the
+// backslash for its second), an empty group "(?:)" stands between them, so
+// the pattern means the same bytes whether the matcher reads GBK or not.
+std::string QuoteRegex(std::string_view literal);
+
 }  // namespace korvelin

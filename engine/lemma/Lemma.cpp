@@ -6,6 +6,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
+#include "foundation/RegExpr.h"
 
 namespace korvelin {
 
@@ -52,11 +53,10 @@ std::string TUserLemma::GetLemma(std::string_view word) {
   return std::string(value.empty() ? w : value);
 }
 
-std::string TUserLemma::GetForms(std::string_view lemma) {
-  const std::string_view l = Trim(lemma);
-  if (l.empty()) throw EKorvelinError("GetType:Invalid input!");
-  std::string forms = "(";
-  forms += l;
+std::string TUserLemma::NamesOf(std::string_view value) const {
+  // Names are word forms or tags: in the pattern they stand for themselves,
+  // so "st." matches "st." only and ".*" matches no whole line.
+  std::string names;
   const char sep = FList.NameValueSeparator;
   for (int i = 0; i < FList.Count(); ++i) {
     const std::string_view item = FList[i];
@@ -65,20 +65,26 @@ std::string TUserLemma::GetForms(std::string_view lemma) {
     // matches anywhere; like a line without the separator, it is no form.
     if (p == std::string_view::npos || p == 0) continue;
     // The value as written: "went= go" does not list went under go.
-    if (CompareStrings(item.substr(p + 1), l, false) == 0) {
-      forms += '|';
-      forms += item.substr(0, p);
+    if (CompareStrings(item.substr(p + 1), value, false) == 0) {
+      names += '|';
+      names += QuoteRegex(item.substr(0, p));
     }
   }
-  forms += ')';
-  return forms;
+  return names;
+}
+
+std::string TUserLemma::GetForms(std::string_view lemma) {
+  const std::string_view l = Trim(lemma);
+  if (l.empty()) throw EKorvelinError("GetType:Invalid input!");
+  return "(" + QuoteRegex(l) + NamesOf(l) + ")";
 }
 
 std::string TPOSCategory::GetForms(std::string_view category) {
-  const std::string all = TUserLemma::GetForms(category);
-  const size_t bar = all.find('|');
-  if (bar == std::string::npos) return std::string();
-  return "(" + all.substr(bar + 1);
+  const std::string_view c = Trim(category);
+  if (c.empty()) throw EKorvelinError("GetType:Invalid input!");
+  const std::string tags = NamesOf(c);
+  if (tags.empty()) return std::string();
+  return "(" + tags.substr(1) + ")";
 }
 
 namespace {

@@ -16,7 +16,8 @@ class TLemma {
   // The base form of a word form (for a category table: the category of a tag).
   virtual std::string GetLemma(std::string_view word) = 0;
   // The alternation "(form|form|...)" of every form of a lemma (for a category
-  // table: of every tag of a category).
+  // table: of every tag of a category), a pattern: forms read from a list
+  // file are quoted as literals in it.
   virtual std::string GetForms(std::string_view lemma) = 0;
 };
 
@@ -61,6 +62,10 @@ class TUserLemma : public TLemma {
   const TStrList& List() const { return FList; }
 
  protected:
+  // "|name" for every line whose value is value, each name quoted as a
+  // literal for the pattern it goes into; "" when none is.
+  std::string NamesOf(std::string_view value) const;
+
   TStrList FList;
 
  private:

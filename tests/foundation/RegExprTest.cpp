@@ -125,6 +125,22 @@ TEST(RegExpr, CountedMatchingMeasuresBacktracking) {
   EXPECT_EQ(cheap, 0u) << "a match within the first try is not charged";
 }
 
+// A quoted literal matches its own bytes and nothing else, whether the
+// matcher reads GBK or not.
+TEST(RegExpr, QuotedLiteralsMatchThemselves) {
+  const std::string literals[] = {"st.", "a|b", ".*", "(x)", "[y]", "{2}", "\\d", "$^", "q?+",
+                                  "\xB0.", "\xB0|", "\x81\\", "\x81[", "\xD6\xD0\xB9\xFA"};
+  for (const std::string& literal : literals)
+    for (bool gbk : {false, true}) {
+      TRegExpr re;
+      re.SetGbk(gbk);
+      re.Compile("^" + QuoteRegex(literal) + "$");
+      EXPECT_TRUE(re.Test(literal)) << literal << " gbk " << gbk;
+      EXPECT_FALSE(re.Test(literal + "x")) << literal << " gbk " << gbk;
+      EXPECT_FALSE(re.Test("st" + literal.substr(1))) << literal << " gbk " << gbk;
+    }
+}
+
 // A bracket expression right after a Chinese character holds its bytes.
 TEST(RegExpr, GbkClassesAfterACharacterStayClasses) {
   TRegExpr re;

@@ -137,6 +137,19 @@ TEST(UserLemma, Failures) {
   }
 }
 
+// Forms and tags read from a list go into patterns as literals.
+TEST(UserLemma, FormsAreQuotedForPatterns) {
+  TListFile file("st.=saint\nsaints=saint\na|b=or\n.*=NOUN\nNN(1)=NOUN\n\xB0.=x\n");
+  TUserLemma list(file.Path);
+  EXPECT_EQ(list.GetForms("saint"), "(saint|st\\.|saints)");
+  EXPECT_EQ(list.GetForms("or"), "(or|a\\|b)");
+  EXPECT_EQ(list.GetForms("x"), "(x|\xB0(?:)\\.)");
+  EXPECT_EQ(list.GetForms("a+"), "(a\\+)");  // the lemma is a name from a list as well
+  TPOSCategory tags(file.Path);
+  EXPECT_EQ(tags.GetForms("NOUN"), "(\\.\\*|NN\\(1\\))");
+  EXPECT_EQ(tags.GetForms("or"), "(a\\|b)");
+}
+
 TEST(POSCategory, ListsTheTagsOfACategory) {
   TListFile file("NN1=NOUN\nNN2=NOUN\nVV0=verb \nJJ=ADJ\n");
   TPOSCategory list(file.Path);

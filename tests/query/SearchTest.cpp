@@ -13,6 +13,7 @@
 #include "foundation/Helpers.h"
 #include "foundation/Progress.h"
 #include "foundation/RegExpr.h"
+#include "lemma/Lemma.h"
 #include "query/SmartInput.h"
 
 namespace korvelin {
@@ -369,6 +370,29 @@ TEST(Search, ChinesePatternsMatchTheirBytes) {
     EXPECT_EQ(Engine(s), reference) << p;
     EXPECT_FALSE(reference.empty()) << p << " finds something in the fixture";
   }
+}
+
+// A lemma form "st." finds "st." and not "sty"; a category list line
+// ".*=NOUN" makes #NOUN find the tag ".*", not whole lines.
+TEST(Search, NamesFromListsAreLiterals) {
+  TCorpusFixture fx({"the_AT st._NP1 sty_NN1 stu_NN1 saint_NN1 odd_.*\n"});
+  fx.corpus->SetSegmented(true);
+  fx.corpus->SetTagged(true);
+  TTempDir lists;
+  TUserLemma lemma(lists.Write("lemma.txt", "st.=saint\n"));
+  TPOSCategory category(lists.Write("cat.txt", ".*=NOUN\n"));
+  TSmartInput si(true);
+  si.SetLemma(&lemma);
+  si.SetPOSCategory(&category);
+  TSeggedSearchOper s(fx.corpus.get());
+  s.SetSmartInput(&si);
+  s.Search("@saint");
+  ASSERT_EQ(s.HitCount(), 2);
+  EXPECT_EQ(s.GetHit(0).Match, "st._NP1");
+  EXPECT_EQ(s.GetHit(1).Match, "saint_NN1");
+  s.Search("#NOUN");
+  ASSERT_EQ(s.HitCount(), 1);
+  EXPECT_EQ(s.GetHit(0).Match, "odd_.*");
 }
 
 // A match need not begin or end at a token: after \K, an alternative that
