@@ -671,8 +671,14 @@ void TConcordanceTab::btnConcFilterClick() {
     // A new filter starts from all hits; Loop narrows the current result.
     const TIntArr& from = loop ? frm.ResultHits : frm.AllHits;
     population = from.size();
-    kept = display->Filter(expression, from, !exclude, &frm.Busy());
-    if (!frm.PowerSortLevels.empty() && !kept.empty()) kept = display->Sort(kept, &frm.Busy());
+    try {
+      kept = display->Filter(expression, from, !exclude, &frm.Busy());
+      if (!frm.PowerSortLevels.empty() && !kept.empty()) kept = display->Sort(kept, &frm.Busy());
+    } catch (...) {
+      // Stopped or failed: the page in view keeps its sort marks.
+      display->SetSortInfo(displayLevels);
+      throw;
+    }
     if (!kept.empty()) {
       frm.ResultHits = kept;
       if (exclude)

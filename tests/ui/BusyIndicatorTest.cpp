@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -119,7 +120,8 @@ TEST_F(BusyIndicator, CancelStopsACommandAndKeepsThePreviousResult) {
   frm->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
   auto* query = test::Child<QLineEdit>(*frm, "edtConcSearch");
-  query->setText("Alice");
+  // Enough hits for the filter to reach the hook.
+  query->setText("the");
   test::Child<QPushButton>(*frm, "btnConcSearch")->click();
   ASSERT_NE(frm->ConcSearch(), nullptr);
   const int hits = frm->ConcSearch()->HitCount();
@@ -138,8 +140,14 @@ TEST_F(BusyIndicator, CancelStopsACommandAndKeepsThePreviousResult) {
   } cases[] = {
       {"Cancel during a search", [&] { QTest::mouseClick(cancel, Qt::LeftButton); },
        [&] {
-         query->setText("the");
+         query->setText("and");
          test::Child<QPushButton>(*frm, "btnConcSearch")->click();
+       }},
+      {"Cancel during a filter", [&] { QTest::mouseClick(cancel, Qt::LeftButton); },
+       [&] {
+         test::Child<QListWidget>(*frm, "cklConcScope")->item(0)->setCheckState(Qt::Checked);
+         test::Child<QLineEdit>(*frm, "edtConcFilter")->setText("of");
+         test::Child<QPushButton>(*frm, "btnConcFilter")->click();
        }},
       {"Esc during a load", [&] { QTest::keyClick(frm.get(), Qt::Key_Escape); },
        [&] { Load(test::SamplesFolder("zh")); }},
@@ -167,6 +175,7 @@ TEST_F(BusyIndicator, CancelStopsACommandAndKeepsThePreviousResult) {
     EXPECT_EQ(frm->Corpus(), corpus);
     ASSERT_NE(frm->ConcSearch(), nullptr);
     EXPECT_EQ(frm->ConcSearch()->HitCount(), hits);
+    EXPECT_TRUE(frm->ResultHits.empty());
     EXPECT_EQ(test::ReadAll(folder / "conc.htm"), page);
     EXPECT_EQ(test::Child<QLabel>(*frm, "lbConcPageInfo")->text(), pageInfo);
     EXPECT_FALSE(frm->statusBar()->isVisible());
@@ -174,9 +183,10 @@ TEST_F(BusyIndicator, CancelStopsACommandAndKeepsThePreviousResult) {
   }
   // Esc outside a command stops nothing: the next search runs in full.
   QTest::keyClick(frm.get(), Qt::Key_Escape);
-  query->setText("the");
+  query->setText("and");
   test::Child<QPushButton>(*frm, "btnConcSearch")->click();
-  EXPECT_GT(frm->ConcSearch()->HitCount(), hits);
+  EXPECT_GT(frm->ConcSearch()->HitCount(), 0);
+  EXPECT_NE(frm->ConcSearch()->HitCount(), hits);
   EXPECT_TRUE(Log().last().startsWith("#Search:"));
 }
 
