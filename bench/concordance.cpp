@@ -76,9 +76,24 @@ int main(int argc, char** argv) {
               search.HitCount(), kHits);
 
   TSeggedDisplay d(&search);
-  const double cut = Seconds([&] { d.SetSpans(5, 5); });
-  std::printf("%-34s %9.2f ms   (all %d hits, peak RSS now %.0f MB)\n", "cut contexts (GetSpans)", cut * 1e3,
-              search.HitCount(), PeakMB());
+  d.SetSpans(5, 5);
+  {
+    // The span array keeps no tokens: each reader cuts the sides it reads.
+    const TSpanArr& spans = d.Spans();
+    TTokenArr tokens;
+    size_t n = 0;
+    const double cut = BestSeconds(3, [&] {
+      n = 0;
+      for (int32_t h : hits) {
+        spans.Left(h).CopyTo(tokens);
+        n += tokens.size();
+        spans.Right(h).CopyTo(tokens);
+        n += tokens.size();
+      }
+    });
+    std::printf("%-34s %9.2f ms   (%zu tokens; peak RSS now %.0f MB)\n", "cut both sides of 1M hits", cut * 1e3, n,
+                PeakMB());
+  }
   d.SetModes(dmWord, dmWord, dmWord);
 
   // Two levels: R1 then L1, words, case-insensitive.

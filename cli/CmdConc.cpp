@@ -171,7 +171,7 @@ int CmdConc(const std::vector<std::string>& argv) {
   if (wants(dtLemma) && !settings.Lemma) settings.Lemma = session.EmbeddedLemma();
 
   TSeggedDisplay display(&search);
-  ApplyDisplaySettings(display, settings, &bar);
+  ApplyDisplaySettings(display, settings);
 
   TIntArr result;
   std::string expression;

@@ -17,22 +17,15 @@ namespace korvelin::cli {
 
 namespace {
 
-// One side of a context in reading order: the left side farthest first.
-void AppendJoined(std::string& out, const TTokenArr& tokens, bool left) {
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    if (k) out += ' ';
-    out.append(tokens[left ? tokens.size() - 1 - k : k]);
-  }
-}
-
 // The hits as rows: number (from 1), file, line number in the file (blank
-// lines counted), position, length, match, left context, right context.
-void WriteHits(const TSeggedSearchOper& search, int left, int right, bool raw, TProgressBar& bar) {
+// lines counted), position, length, match, left context, right context. The
+// contexts of a row are cut as it is written and the rows go out as they
+// are made, so memory does not grow with the output.
+void WriteHits(const TSeggedSearchOper& search, int left, int right, bool raw) {
   const TCorpus& corpus = search.Corpus();
-  const TSpanArr spans = search.GetSpans(left, right, &bar);
+  const TSpanArr spans = search.GetSpans(left, right);
   TStdout out;
   std::string& row = out.Buffer();
-  std::string side;
   for (int32_t i = 0; i < search.HitCount(); ++i) {
     const THit& h = search.Hit(i);
     row += std::to_string(i + 1);
@@ -46,12 +39,10 @@ void WriteHits(const TSeggedSearchOper& search, int left, int right, bool raw, T
     row += std::to_string(h.Len);
     row += '\t';
     row += ForTerminal(search.HitMatch(i), corpus, raw);
-    for (const bool isLeft : {true, false}) {
-      side.clear();
-      AppendJoined(side, isLeft ? spans[static_cast<size_t>(i)].Left : spans[static_cast<size_t>(i)].Right, isLeft);
-      row += '\t';
-      row += ForTerminal(side, corpus, raw);
-    }
+    row += '\t';
+    row += ForTerminal(spans.Left(i).Joined(), corpus, raw);
+    row += '\t';
+    row += ForTerminal(spans.Right(i).Joined(), corpus, raw);
     row += '\n';
     out.RowDone();
   }
@@ -65,7 +56,7 @@ int CmdSearch(const std::vector<std::string>& argv) {
   TSearchSession session(args, bar);
   const TSeggedSearchOper& search = session.Run(args, bar);
   if (search.HitCount() > 0)
-    WriteHits(search, session.Spans().first, session.Spans().second, args.Has("raw-bytes"), bar);
+    WriteHits(search, session.Spans().first, session.Spans().second, args.Has("raw-bytes"));
   std::cerr << search.HitCount() << " hit(s)\n";
   return 0;
 }

@@ -470,7 +470,7 @@ void TConcordanceTab::ConfigureDisplay(TSeggedDisplay* display, TSortInfoArr& le
   s.SortLevels = levels;
   s.Lemma = frm.Lemma();
   s.POSCategory = frm.POSCategory();
-  ApplyDisplaySettings(*display, s, &frm.Busy());
+  ApplyDisplaySettings(*display, s);
 }
 
 void TConcordanceTab::cbConcLeftSpanChange() { FillLocationCombos(); }

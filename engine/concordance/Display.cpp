@@ -139,11 +139,11 @@ void TDisplay::SetPOSCategory(TPOSCategory* category) {
   FPOSCategory = category;
 }
 
-void TDisplay::SetSpans(int32_t left, int32_t right, TProgressHook* progress) {
+void TDisplay::SetSpans(int32_t left, int32_t right) {
   CheckRange(ClassName(), left, 0, 10);
   CheckRange(ClassName(), right, 0, 10);
   if (!FSpansCut) {
-    FSpans = FSearchOper->GetSpans(left, right, progress);
+    FSpans = FSearchOper->GetSpans(left, right);
     FSpansCut = true;
   }
   FLeftSpan = left;
@@ -158,15 +158,10 @@ const TSpanArr& TDisplay::Spans() {
   return FSpans;
 }
 
-std::span<const int32_t> TDisplay::HitsOf(const TIntArr& hits, bool cut, TIntArr& storage) const {
-  const int32_t n = HitCount();
-  if (hits.empty()) {
-    FillRange(storage, n, 0);
-    return storage;
-  }
-  size_t len = hits.size();
-  if (cut && len > static_cast<size_t>(n)) len = static_cast<size_t>(n);
-  return std::span<const int32_t>(hits.data(), len);
+TDisplay::THitList TDisplay::HitsOf(const TIntArr& hits, bool cut) const {
+  const auto n = static_cast<size_t>(HitCount());
+  if (hits.empty()) return THitList{nullptr, n};
+  return THitList{hits.data(), cut && hits.size() > n ? n : hits.size()};
 }
 
 void TDisplay::CheckHit(int32_t hit) const {
@@ -421,6 +416,11 @@ std::string TSeggedDisplay::PlainText(std::string_view text) const {
   return out;
 }
 
+void TSeggedDisplay::CutSides(int32_t h) {
+  FSpans.Left(h).CopyTo(FLeftTokens);
+  FSpans.Right(h).CopyTo(FRightTokens);
+}
+
 std::string TSeggedDisplay::RowStart(int32_t rowNo, int32_t hit) const {
   const THit& h = FSearchOper->Hit(hit);
   std::string row = "<tr><td class=\"n\">" + std::to_string(rowNo) + ".\t</td><td class=\"f\"><nobr><a href=\"" +
@@ -433,21 +433,20 @@ std::string TSeggedDisplay::RowStart(int32_t rowNo, int32_t hit) const {
 void TSeggedDisplay::WritePage(const std::string& fileName, const TIntArr& hits, bool sorted, int32_t toNo,
                                int32_t fromNo, TProgressHook* progress) {
   if (IsBlank(fileName)) throw EKorvelinError(kNoFileName);
-  TIntArr storage;
-  const std::span<const int32_t> list = HitsOf(hits, true, storage);
+  const THitList list = HitsOf(hits, true);
   if (hits.empty()) sorted = false;
-  const TSpanArr& spans = Spans();
-  const auto [from, to] = PageRange(static_cast<int64_t>(list.size()), toNo, fromNo);
+  Spans();
+  const auto [from, to] = PageRange(static_cast<int64_t>(list.size), toNo, fromNo);
 
   TStrList page;
-  WriteHTMLHead(kResultStyleSheet, PageTitle(from, to, list.size()), &page);
+  WriteHTMLHead(kResultStyleSheet, PageTitle(from, to, list.size), &page);
   page.Add("<table>");
   const bool tagged = Tagged();
   TProgress prog(progress, "Writing page", to >= from ? to - from + 1 : 0);
   for (int64_t k = from; k <= to; ++k) {
     const int32_t h = list[static_cast<size_t>(k)];
     CheckHit(h);
-    const TLineSpanArr& span = spans[static_cast<size_t>(h)];
+    CutSides(h);
     const std::string_view match = FSearchOper->HitMatch(h);
     std::string row = RowStart(static_cast<int32_t>(k + 1), h);
     auto side = [&](const TTokenArr& tokens, uint8_t mode, bool left) {
@@ -458,7 +457,7 @@ void TSeggedDisplay::WritePage(const std::string& fileName, const TIntArr& hits,
       }
       return Cell(left ? css::Left : css::Right, nullptr, text, false);
     };
-    row += FLeftSpan <= 0 ? std::string("<td></td>") : side(span.Left, FLeftMode, true);
+    row += FLeftSpan <= 0 ? std::string("<td></td>") : side(FLeftTokens, FLeftMode, true);
     const std::string node = sorted ? RenderSortedNode(match, FCenterMode) : RenderNode(match, FCenterMode);
     if (tagged && FCenterMode != dmWordTag) {
       const std::string tip = NodeTip(match);
@@ -466,7 +465,7 @@ void TSeggedDisplay::WritePage(const std::string& fileName, const TIntArr& hits,
     } else {
       row += Cell(css::Node, nullptr, node, true);
     }
-    row += FRightSpan <= 0 ? std::string("<td></td>") : side(span.Right, FRightMode, false);
+    row += FRightSpan <= 0 ? std::string("<td></td>") : side(FRightTokens, FRightMode, false);
     row += "</tr>";
     page.Add(std::move(row));
     prog.Step();
@@ -526,10 +525,9 @@ void TSeggedDisplay::WriteHighlightedPage(const std::string& fileName, std::stri
     WritePage(fileName, hits, false, toNo, fromNo, progress);
     return;
   }
-  TIntArr storage;
-  const std::span<const int32_t> list = HitsOf(hits, true, storage);
-  const TSpanArr& spans = Spans();
-  const auto [from, to] = PageRange(static_cast<int64_t>(list.size()), toNo, fromNo);
+  const THitList list = HitsOf(hits, true);
+  Spans();
+  const auto [from, to] = PageRange(static_cast<int64_t>(list.size), toNo, fromNo);
   if (FScope & (scLeft | scNode | scRight)) {
     FRegex->SetCaseSensitive(FCaseSensitive);
     FRegex->SetGbk(FSearchOper->Corpus().Chinese());
@@ -539,7 +537,7 @@ void TSeggedDisplay::WriteHighlightedPage(const std::string& fileName, std::stri
   const bool tagged = Tagged();
 
   TStrList page;
-  WriteHTMLHead(kResultStyleSheet, PageTitle(from, to, list.size()), &page);
+  WriteHTMLHead(kResultStyleSheet, PageTitle(from, to, list.size), &page);
   page.Add("<table>");
   TProgress prog(progress, "Writing page", to >= from ? to - from + 1 : 0);
   std::vector<size_t> offsets;
@@ -547,7 +545,7 @@ void TSeggedDisplay::WriteHighlightedPage(const std::string& fileName, std::stri
   for (int64_t k = from; k <= to; ++k) {
     const int32_t h = list[static_cast<size_t>(k)];
     CheckHit(h);
-    const TLineSpanArr& span = spans[static_cast<size_t>(h)];
+    CutSides(h);
     const std::string_view match = FSearchOper->HitMatch(h);
     std::string row = RowStart(static_cast<int32_t>(k + 1), h);
     auto side = [&](const TTokenArr& tokens, uint8_t mode, bool left, int32_t mark) {
@@ -562,7 +560,7 @@ void TSeggedDisplay::WriteHighlightedPage(const std::string& fileName, std::stri
       }
       return Cell(left ? css::Left : css::Right, nullptr, text, false);
     };
-    row += FLeftSpan <= 0 ? std::string("<td></td>") : side(span.Left, FLeftMode, true, leftMark);
+    row += FLeftSpan <= 0 ? std::string("<td></td>") : side(FLeftTokens, FLeftMode, true, leftMark);
     const std::string node = HighlightedCell(HighlightSide(match, {}, FScope & scNode), FCenterMode);
     const std::string_view nodeClass = window ? css::Window : css::Node;
     if (tagged && FCenterMode != dmWordTag) {
@@ -571,7 +569,7 @@ void TSeggedDisplay::WriteHighlightedPage(const std::string& fileName, std::stri
     } else {
       row += Cell(nodeClass, nullptr, node, true);
     }
-    row += FRightSpan <= 0 ? std::string("<td></td>") : side(span.Right, FRightMode, false, rightMark);
+    row += FRightSpan <= 0 ? std::string("<td></td>") : side(FRightTokens, FRightMode, false, rightMark);
     row += "</tr>";
 
     // Markers into markup, over the whole row: a marker token as a whole

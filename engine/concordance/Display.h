@@ -10,13 +10,13 @@
 // into a page; nothing a corpus holds can become markup.
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "foundation/Types.h"
+#include "query/Search.h"
 
 namespace korvelin {
 
@@ -24,7 +24,6 @@ class TLemma;
 class TPOSCategory;
 class TProgressHook;
 class TRegExpr;
-class TSearchOper;
 
 // How a side of a concordance line shows its tokens.
 enum TDisplayMode : uint8_t {
@@ -75,9 +74,9 @@ class TDisplay {
   // Forget a table the owner is about to free.
   void ClearLemma() { FLemma = nullptr; }
   void ClearPOSCategory() { FPOSCategory = nullptr; }
-  // Both spans in 0..10. The first call cuts every hit's context with these
-  // spans; later calls only decide whether a side is shown.
-  void SetSpans(int32_t left, int32_t right, TProgressHook* progress = nullptr);
+  // Both spans in 0..10. The first call fixes the spans every hit's context
+  // is cut with; later calls only decide whether a side is shown.
+  void SetSpans(int32_t left, int32_t right);
 
   uint8_t Scope() const { return FScope; }
   TLemma* Lemma() const { return FLemma; }
@@ -87,14 +86,20 @@ class TDisplay {
   const TSearchOper& Search() const { return *FSearchOper; }
   int32_t HitCount() const;
   bool SpansCut() const { return FSpansCut; }
-  // The context tokens of every hit, cut now with the current spans when no
-  // SetSpans came first.
+  // The context spans of every hit (fixed now with the current spans when no
+  // SetSpans came first); their tokens are cut as they are read.
   const TSpanArr& Spans();
 
  protected:
-  // The list an operation works on: the given one, or all hits when it is
-  // empty; cut to the hit count when cut is set. storage holds a made list.
-  std::span<const int32_t> HitsOf(const TIntArr& hits, bool cut, TIntArr& storage) const;
+  // The hit numbers an operation works on, by position: the given list (cut
+  // to the hit count when cut is set), or, for an empty list, every hit in
+  // hit order without making that list.
+  struct THitList {
+    const int32_t* hits = nullptr;  // none: position k holds hit k
+    size_t size = 0;
+    int32_t operator[](size_t k) const { return hits ? hits[k] : static_cast<int32_t>(k); }
+  };
+  THitList HitsOf(const TIntArr& hits, bool cut) const;
   // Raises the range-check message for a hit number outside the hit list.
   void CheckHit(int32_t hit) const;
   // A file's name (as the file system has it) as pages and saved text show
@@ -184,6 +189,8 @@ class TSeggedDisplay : public TDisplay {
   std::string HighlightedCell(std::string highlighted, uint8_t mode) const;
   void AppendKey(std::string& key, int32_t hit, TKeyCache& cache);
   void CheckSortTables() const;
+  // Cuts both sides of hit h into FLeftTokens and FRightTokens.
+  void CutSides(int32_t h);
 
   uint8_t FLeftMode = dmTag;
   uint8_t FCenterMode = dmTag;
@@ -192,6 +199,8 @@ class TSeggedDisplay : public TDisplay {
   std::unique_ptr<TRegExpr> FRegex;
   bool FSortCaseSensitive = false;
   TSortInfoArr FSortInfo;
+  // The sides of the row being written: reused from row to row.
+  TTokenArr FLeftTokens, FRightTokens;
 };
 
 }  // namespace korvelin

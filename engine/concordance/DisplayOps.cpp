@@ -54,20 +54,20 @@ void TSeggedDisplay::CheckSortTables() const {
 
 // " " + the reduced token of every level, appended to key (trimmed by the caller).
 void TSeggedDisplay::AppendKey(std::string& key, int32_t hit, TKeyCache& cache) {
-  const TLineSpanArr& span = FSpans[static_cast<size_t>(hit)];
   for (const TSortInfo& level : FSortInfo) {
     key += ' ';
     std::string_view token;
-    const size_t at = level.Position >= 1 ? static_cast<size_t>(level.Position - 1) : SIZE_MAX;
+    // A side holds no token at a position below 1, nor past its cut span.
+    const int32_t at = level.Position - 1;
     switch (level.Side) {
       case 0:
-        if (at < span.Left.size()) token = span.Left[at];
+        if (at >= 0) token = FSpans.Left(hit).At(at);
         break;
       case 1:
         token = FSearchOper->HitMatch(hit);
         break;
       case 2:
-        if (at < span.Right.size()) token = span.Right[at];
+        if (at >= 0) token = FSpans.Right(hit).At(at);
         break;
       default:
         break;
@@ -116,8 +116,7 @@ std::string TSeggedDisplay::SortKey(int32_t hit) {
 TIntArr TSeggedDisplay::Sort(const TIntArr& hits, TProgressHook* progress) {
   if (FSortInfo.empty()) throw EKorvelinError("Please set the sort type and rank!");
   CheckSortTables();
-  TIntArr storage;
-  const std::span<const int32_t> list = HitsOf(hits, true, storage);
+  const THitList list = HitsOf(hits, true);
   Spans();
 
   // Entries "key\nhit": equal keys are ordered by their hit numbers compared
@@ -126,13 +125,14 @@ TIntArr TSeggedDisplay::Sort(const TIntArr& hits, TProgressHook* progress) {
   entries.NameValueSeparator = '\n';
   entries.CaseSensitive = FSortCaseSensitive;
   std::vector<std::string>& items = entries.MutableItems();
-  items.reserve(list.size());
+  items.reserve(list.size);
   TKeyCache cache;
   std::string key;
   char number[16];
   {
-    TProgress prog(progress, "Building sort keys", static_cast<int64_t>(list.size()));
-    for (const int32_t h : list) {
+    TProgress prog(progress, "Building sort keys", static_cast<int64_t>(list.size));
+    for (size_t k = 0; k < list.size; ++k) {
+      const int32_t h = list[k];
       CheckHit(h);
       key.clear();
       AppendKey(key, h, cache);
@@ -177,30 +177,29 @@ TIntArr TSeggedDisplay::Filter(std::string_view expression, const TIntArr& hits,
   if ((FScope & (scLeft | scNode | scRight)) == 0) throw EKorvelinError("Please set filter scope!");
   const std::string_view expr = Trim(expression);
   if (expr.empty()) throw EKorvelinError("Filter expression is empty!");
-  TIntArr storage;
-  const std::span<const int32_t> list = HitsOf(hits, false, storage);
+  const THitList list = HitsOf(hits, false);
   FRegex->SetCaseSensitive(FCaseSensitive);
   FRegex->SetGbk(FSearchOper->Corpus().Chinese());
   FRegex->Compile(" " + std::string(expr) + " ");
-  const TSpanArr& spans = Spans();
+  Spans();
 
   TIntArr kept;
   std::string body, subject;
-  TProgress prog(progress, "Filtering", static_cast<int64_t>(list.size()));
-  for (const int32_t h : list) {
+  TProgress prog(progress, "Filtering", static_cast<int64_t>(list.size));
+  for (size_t k = 0; k < list.size; ++k) {
+    const int32_t h = list[k];
     CheckHit(h);
-    const TLineSpanArr& span = spans[static_cast<size_t>(h)];
     // The sides in reading order; two spaces on each side of the node keep a
     // pattern of single-spaced tokens from matching across its edges.
     body.clear();
-    if (FScope & scLeft) AppendJoinedSide(body, span.Left, true);
+    if (FScope & scLeft) body += Trim(FSpans.Left(h).Joined());
     if (FScope & scNode) {
       body += "  ";
       body += FSearchOper->HitMatch(h);
     }
     if (FScope & scRight) {
       body += "  ";
-      AppendJoinedSide(body, span.Right, false);
+      body += Trim(FSpans.Right(h).Joined());
     }
     const std::string_view text = Trim(body);
     bool matched = false;
@@ -218,26 +217,26 @@ TIntArr TSeggedDisplay::Filter(std::string_view expression, const TIntArr& hits,
 
 void TSeggedDisplay::AppendSavedSides(std::string& out, int32_t hit) {
   CheckHit(hit);
-  const TLineSpanArr& span = Spans()[static_cast<size_t>(hit)];
-  AppendSide(out, span.Left, FLeftMode, true, TUnits::Bare, false);
+  Spans();
+  CutSides(hit);
+  AppendSide(out, FLeftTokens, FLeftMode, true, TUnits::Bare, false);
   out += "\t ";
   AppendNode(out, FSearchOper->HitMatch(hit), FCenterMode, false, false);
   out += " \t";
-  AppendSide(out, span.Right, FRightMode, false, TUnits::Bare, false);
+  AppendSide(out, FRightTokens, FRightMode, false, TUnits::Bare, false);
 }
 
 void TSeggedDisplay::SaveToText(const std::string& fileName, const TIntArr& hits, TProgressHook* progress) {
   if (IsBlank(fileName)) throw EKorvelinError("File name was not specified!");
-  TIntArr storage;
-  const std::span<const int32_t> list = HitsOf(hits, true, storage);
+  const THitList list = HitsOf(hits, true);
 
   // Rendered as on the page, without markup: word_TAG pairs as they stand,
   // multi-word units as their tokens.
   std::string out;
-  out.reserve(list.size() * 96);
-  TProgress prog(progress, "Saving", static_cast<int64_t>(list.size()));
+  out.reserve(list.size * 96);
+  TProgress prog(progress, "Saving", static_cast<int64_t>(list.size));
   char number[16];
-  for (size_t k = 0; k < list.size(); ++k) {
+  for (size_t k = 0; k < list.size; ++k) {
     const int32_t h = list[k];
     CheckHit(h);
     out.append(number, std::to_chars(number, number + sizeof number, k + 1).ptr);

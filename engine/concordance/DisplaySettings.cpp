@@ -4,7 +4,7 @@
 
 namespace korvelin {
 
-void ApplyDisplaySettings(TSeggedDisplay& display, const TDisplaySettings& s, TProgressHook* progress) {
+void ApplyDisplaySettings(TSeggedDisplay& display, const TDisplaySettings& s) {
   // Everything that can be refused is checked first, so a refused setting
   // leaves the display as it was.
   const char* owner = display.ClassName();
@@ -12,7 +12,7 @@ void ApplyDisplaySettings(TSeggedDisplay& display, const TDisplaySettings& s, TP
   CheckRange(owner, s.RightSpan, 0, 10);
   for (uint8_t mode : {s.LeftMode, s.CenterMode, s.RightMode}) CheckRange(owner, mode, 0, 2);
 
-  display.SetSpans(s.LeftSpan, s.RightSpan, progress);
+  display.SetSpans(s.LeftSpan, s.RightSpan);
   display.SetModes(s.LeftMode, s.CenterMode, s.RightMode);
   display.SetScope(s.Scope);
   display.SetCaseSensitive(s.CaseSensitive);

@@ -11,7 +11,6 @@ namespace korvelin {
 
 class TLemma;
 class TPOSCategory;
-class TProgressHook;
 
 struct TDisplaySettings {
   int32_t LeftSpan = 5;   // 0..10
@@ -29,10 +28,9 @@ struct TDisplaySettings {
   TPOSCategory* POSCategory = nullptr;
 };
 
-// Spans (the tokens are cut by the first call only), modes, scope, case
-// rules, sort levels and tables, in that order; a bad span or mode raises
-// before anything else changes.
-void ApplyDisplaySettings(TSeggedDisplay& display, const TDisplaySettings& settings,
-                          TProgressHook* progress = nullptr);
+// Spans (the first call fixes the spans the tokens are cut with), modes,
+// scope, case rules, sort levels and tables, in that order; a bad span or
+// mode raises before anything else changes.
+void ApplyDisplaySettings(TSeggedDisplay& display, const TDisplaySettings& settings);
 
 }  // namespace korvelin

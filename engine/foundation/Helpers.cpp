@@ -54,53 +54,6 @@ namespace {
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Does the space at 1-based position p end a token?
-inline bool EndsToken(std::string_view line, int32_t p, bool ditto) {
-  if (!ditto || p <= 2) return true;
-  const char before2 = line[static_cast<size_t>(p - 3)];
-  const char before1 = line[static_cast<size_t>(p - 2)];
-  return !IsDigit(before2) || before2 == before1;
-}
-
-template <typename Out>
-int32_t SplitRight(int32_t start, int32_t count, std::string_view line, Out&& emit, bool ditto) {
-  const auto len = static_cast<int32_t>(line.size());
-  if (start <= 0 || start > len || count <= 0 || IsBlank(line)) return 0;
-  if (line[static_cast<size_t>(start - 1)] == ' ') ++start;
-  int32_t from = start;
-  int32_t p = start;
-  int32_t got = 0;
-  while (got < count && p <= len) {
-    if (line[static_cast<size_t>(p - 1)] == ' ' && EndsToken(line, p, ditto)) {
-      emit(line.substr(static_cast<size_t>(from - 1), static_cast<size_t>(p - from)));
-      ++got;
-      from = p + 1;
-    }
-    ++p;
-  }
-  return p - 1;
-}
-
-template <typename Out>
-int32_t SplitLeft(int32_t start, int32_t count, std::string_view line, Out&& emit, bool ditto) {
-  const auto len = static_cast<int32_t>(line.size());
-  if (start <= 0 || start > len || count <= 0 || IsBlank(line)) return 0;
-  if (line[static_cast<size_t>(start - 1)] == ' ') ++start;
-  int32_t upto = start;
-  int32_t p = start;
-  int32_t got = 0;
-  while (got < count && p >= 1) {
-    // A start moved past the end of the line finds no byte there.
-    if (p <= len && line[static_cast<size_t>(p - 1)] == ' ' && EndsToken(line, p, ditto)) {
-      emit(upto > p ? line.substr(static_cast<size_t>(p), static_cast<size_t>(upto - p)) : std::string_view());
-      ++got;
-      upto = p - 1;
-    }
-    --p;
-  }
-  return p + 1;
-}
-
 }  // namespace
 
 int32_t SplitRightContext(int32_t start, int32_t count, std::string_view line, TTokenArr& tokens, bool ditto) {
@@ -108,23 +61,61 @@ int32_t SplitRightContext(int32_t start, int32_t count, std::string_view line, T
   // One allocation for the side, not a doubling per token: contexts are cut
   // for a million hits at a time.
   if (count > 0 && count <= 64) tokens.reserve(static_cast<size_t>(count));
-  return SplitRight(start, count, line, [&](std::string_view t) { tokens.push_back(t); }, ditto);
+  return detail::SplitRight(start, count, line, [&](std::string_view t) { tokens.push_back(t); }, ditto);
 }
 
 int32_t SplitLeftContext(int32_t start, int32_t count, std::string_view line, TTokenArr& tokens, bool ditto) {
   tokens.clear();
   if (count > 0 && count <= 64) tokens.reserve(static_cast<size_t>(count));
-  return SplitLeft(start, count, line, [&](std::string_view t) { tokens.push_back(t); }, ditto);
+  return detail::SplitLeft(start, count, line, [&](std::string_view t) { tokens.push_back(t); }, ditto);
 }
 
 int32_t SplitRightContext(int32_t start, int32_t count, std::string_view line, TStrArr& tokens, bool ditto) {
   tokens.clear();
-  return SplitRight(start, count, line, [&](std::string_view t) { tokens.emplace_back(t); }, ditto);
+  return detail::SplitRight(start, count, line, [&](std::string_view t) { tokens.emplace_back(t); }, ditto);
 }
 
 int32_t SplitLeftContext(int32_t start, int32_t count, std::string_view line, TStrArr& tokens, bool ditto) {
   tokens.clear();
-  return SplitLeft(start, count, line, [&](std::string_view t) { tokens.emplace_back(t); }, ditto);
+  return detail::SplitLeft(start, count, line, [&](std::string_view t) { tokens.emplace_back(t); }, ditto);
+}
+
+std::string_view TSideTokens::At(int32_t k) const {
+  if (k < 0 || k >= count_) return std::string_view();
+  std::string_view token;
+  int32_t got = 0;
+  Split(k + 1, [&](std::string_view t) {
+    token = t;
+    ++got;
+  });
+  return got == k + 1 ? token : std::string_view();
+}
+
+int32_t TSideTokens::Count() const {
+  int32_t got = 0;
+  Split(count_, [&](std::string_view) { ++got; });
+  return got;
+}
+
+void TSideTokens::CopyTo(TTokenArr& tokens) const {
+  tokens.clear();
+  Split(count_, [&](std::string_view t) { tokens.push_back(t); });
+}
+
+std::string_view TSideTokens::Joined() const {
+  const char* first = nullptr;
+  const char* last = nullptr;
+  Split(count_, [&](std::string_view t) {
+    // Nearest first: on the left the last token seen is read first.
+    if (left_) {
+      if (!last) last = t.data() + t.size();
+      first = t.data();
+    } else {
+      if (!first) first = t.data();
+      last = t.data() + t.size();
+    }
+  });
+  return first ? std::string_view(first, static_cast<size_t>(last - first)) : std::string_view();
 }
 
 void AppendInts(const TIntArr& source, TIntArr& dest) { dest.insert(dest.end(), source.begin(), source.end()); }

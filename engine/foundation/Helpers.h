@@ -4,6 +4,7 @@
 // token positions, the generic sort of packed list items with its two
 // comparators, and file and code helpers.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,114 @@ int32_t SplitLeftContext(int32_t start, int32_t count, std::string_view line, TT
 // The same, copying the tokens.
 int32_t SplitRightContext(int32_t start, int32_t count, std::string_view line, TStrArr& tokens, bool ditto);
 int32_t SplitLeftContext(int32_t start, int32_t count, std::string_view line, TStrArr& tokens, bool ditto);
+
+namespace detail {
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Does the space at 1-based position p end a token?
+inline bool EndsToken(std::string_view line, int32_t p, bool ditto) {
+  if (!ditto || p <= 2) return true;
+  const char before2 = line[static_cast<size_t>(p - 3)];
+  const char before1 = line[static_cast<size_t>(p - 2)];
+  return !IsDigit(before2) || before2 == before1;
+}
+
+// The context splitters' walks, handing each token to emit as it is found.
+template <typename Out>
+int32_t SplitRight(int32_t start, int32_t count, std::string_view line, Out&& emit, bool ditto) {
+  const auto len = static_cast<int32_t>(line.size());
+  if (start <= 0 || start > len || count <= 0 || IsBlank(line)) return 0;
+  if (line[static_cast<size_t>(start - 1)] == ' ') ++start;
+  int32_t from = start;
+  int32_t p = start;
+  int32_t got = 0;
+  while (got < count && p <= len) {
+    // Only spaces can end a token: on to the next one.
+    const void* space = std::memchr(line.data() + (p - 1), ' ', static_cast<size_t>(len - p + 1));
+    if (!space) return len;
+    p = static_cast<int32_t>(static_cast<const char*>(space) - line.data()) + 1;
+    if (EndsToken(line, p, ditto)) {
+      emit(line.substr(static_cast<size_t>(from - 1), static_cast<size_t>(p - from)));
+      ++got;
+      from = p + 1;
+    }
+    ++p;
+  }
+  return p - 1;
+}
+
+template <typename Out>
+int32_t SplitLeft(int32_t start, int32_t count, std::string_view line, Out&& emit, bool ditto) {
+  const auto len = static_cast<int32_t>(line.size());
+  if (start <= 0 || start > len || count <= 0 || IsBlank(line)) return 0;
+  if (line[static_cast<size_t>(start - 1)] == ' ') ++start;
+  int32_t upto = start;
+  int32_t p = start;
+  int32_t got = 0;
+  // A start moved past the end of the line finds no byte there.
+  if (p > len) p = len;
+  while (got < count && p >= 1) {
+    // Only spaces can end a token: back to the previous one.
+    const void* space = memrchr(line.data(), ' ', static_cast<size_t>(p));
+    if (!space) return 1;
+    p = static_cast<int32_t>(static_cast<const char*>(space) - line.data()) + 1;
+    if (EndsToken(line, p, ditto)) {
+      // upto >= p always; an empty token keeps its place in the line.
+      emit(line.substr(static_cast<size_t>(p), static_cast<size_t>(upto - p)));
+      ++got;
+      upto = p - 1;
+    }
+    --p;
+  }
+  return p + 1;
+}
+
+}  // namespace detail
+
+// The tokens of one side of a hit's context, cut from the stored line each
+// time they are read: exactly the tokens SplitLeftContext or
+// SplitRightContext give for the same start, count and ditto flag, nearest
+// first, but without a container. Span arrays hand these out instead of
+// keeping tokens per hit; readers walk them or copy them into a container
+// they reuse.
+class TSideTokens {
+ public:
+  TSideTokens() = default;  // no tokens
+  TSideTokens(std::string_view line, int32_t start, int32_t count, bool ditto, bool left)
+      : line_(line), start_(start), count_(count), ditto_(ditto), left_(left) {}
+
+  // Calls f(token) for every token, nearest first.
+  template <typename F>
+  void ForEach(F&& f) const {
+    Split(count_, f);
+  }
+  // The token at distance k + 1 from the node (k = 0 is the nearest), or ""
+  // when the side holds fewer tokens.
+  std::string_view At(int32_t k) const;
+  int32_t Count() const;
+  // The tokens into a container the caller keeps (its contents are replaced).
+  void CopyTo(TTokenArr& tokens) const;
+  // The side in reading order (the left side farthest first), joined by
+  // single spaces: the bytes of the line from the first token read to the
+  // last, since one space separates each token from the next.
+  std::string_view Joined() const;
+
+ private:
+  template <typename F>
+  void Split(int32_t count, F&& f) const {
+    if (left_)
+      detail::SplitLeft(start_, count, line_, f, ditto_);
+    else
+      detail::SplitRight(start_, count, line_, f, ditto_);
+  }
+
+  std::string_view line_;
+  int32_t start_ = 0;
+  int32_t count_ = 0;
+  bool ditto_ = false;
+  bool left_ = false;
+};
 
 void AppendInts(const TIntArr& source, TIntArr& dest);
 // Arr becomes first, first+1, ..., first+count-1; a count of 0 leaves it alone.

@@ -61,11 +61,13 @@ struct TFileInfo {
 using TFileInfoArr = std::vector<TFileInfo>;
 
 // The context of one hit, split into tokens, nearest first on both sides.
+// The span array of a hit list (TSpanArr, query/Search.h) keeps no tokens:
+// it cuts them from the stored line when asked, and gives a hit's two sides
+// as this record where a reader wants them as arrays.
 struct TLineSpanArr {
   TTokenArr Left;
   TTokenArr Right;
 };
-using TSpanArr = std::vector<TLineSpanArr>;
 
 // One level of a multi-level sort.
 struct TSortInfo {

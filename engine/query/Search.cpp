@@ -316,22 +316,37 @@ void TSeggedSearchOper::SearchExpr(std::string_view expression, int32_t exprInde
   }
 }
 
-TSpanArr TSeggedSearchOper::GetSpans(int32_t left, int32_t right, TProgressHook* progress) const {
+TSpanArr TSeggedSearchOper::GetSpans(int32_t left, int32_t right) const {
   if (FHits.empty()) throw EKorvelinError("Search was not executed or no hits returned!");
   CheckRange(ClassName(), left, 0, 10);
   CheckRange(ClassName(), right, 0, 10);
-  const bool ditto = FCorpus->DittoTags() && FCorpus->Tagged();
-  TProgress prog(progress, "Cutting contexts", HitCount());
-  TSpanArr spans(FHits.size());
-  for (size_t i = 0; i < FHits.size(); ++i) {
-    const THit& h = FHits[i];
-    const std::string_view line = FCorpus->FileText(h.FileIndex).Line(h.LineIndex);
-    const TContextStarts at = ContextStarts(line, h.Pos, h.Len);
-    if (left > 0) SplitLeftContext(at.Left, left, line, spans[i].Left, ditto);
-    if (right > 0) SplitRightContext(at.Right, right, line, spans[i].Right, ditto);
-    prog.Step();
-  }
-  return spans;
+  return TSpanArr(this, left, right, FCorpus->DittoTags() && FCorpus->Tagged());
+}
+
+// ------------------------------------------------------------------- TSpanArr
+
+size_t TSpanArr::size() const { return FSearch ? static_cast<size_t>(FSearch->HitCount()) : 0; }
+
+// The left side is cut leftwards from the last byte before the match's
+// leading space, the right side rightwards from the first byte after its
+// trailing space (or right beside a match that begins or ends inside a token).
+TSideTokens TSpanArr::Left(int32_t h) const {
+  const THit& hit = FSearch->Hit(h);
+  const std::string_view line = FSearch->HitLine(h);
+  return TSideTokens(line, ContextStarts(line, hit.Pos, hit.Len).Left, FLeft, FDitto, true);
+}
+
+TSideTokens TSpanArr::Right(int32_t h) const {
+  const THit& hit = FSearch->Hit(h);
+  const std::string_view line = FSearch->HitLine(h);
+  return TSideTokens(line, ContextStarts(line, hit.Pos, hit.Len).Right, FRight, FDitto, false);
+}
+
+TLineSpanArr TSpanArr::operator[](size_t h) const {
+  TLineSpanArr span;
+  Left(static_cast<int32_t>(h)).CopyTo(span.Left);
+  Right(static_cast<int32_t>(h)).CopyTo(span.Right);
+  return span;
 }
 
 // ----------------------------------------------------------- TNGramSearchOper

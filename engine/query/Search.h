@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/BigAllocator.h"
+#include "foundation/Helpers.h"
 #include "foundation/StrList.h"
 #include "foundation/Types.h"
 
@@ -33,6 +34,38 @@ struct THit {
   int32_t ExprIndex;
 };
 using THitArr = std::vector<THit, TBigAllocator<THit>>;
+
+class TSearchOper;
+
+// The context spans of a hit list: the left and right spans they were cut
+// with and the ditto rule in force then, and no tokens. A side's tokens are
+// cut from the hit's stored line each time a reader asks (nearest first, as
+// the context splitters give them), so a span array costs the same for ten
+// hits as for a hundred million. Hit numbers are not checked here.
+class TSpanArr {
+ public:
+  TSpanArr() = default;
+  TSpanArr(const TSearchOper* search, int32_t left, int32_t right, bool ditto)
+      : FSearch(search), FLeft(left), FRight(right), FDitto(ditto) {}
+
+  size_t size() const;
+  bool empty() const { return size() == 0; }
+  int32_t LeftSpan() const { return FLeft; }
+  int32_t RightSpan() const { return FRight; }
+  bool Ditto() const { return FDitto; }
+
+  // The tokens of one side of hit h, walked without allocation.
+  TSideTokens Left(int32_t h) const;
+  TSideTokens Right(int32_t h) const;
+  // Both sides of hit h as arrays of views into its line.
+  TLineSpanArr operator[](size_t h) const;
+
+ private:
+  const TSearchOper* FSearch = nullptr;
+  int32_t FLeft = 0;
+  int32_t FRight = 0;
+  bool FDitto = false;
+};
 
 class TSearchOper {
  public:
@@ -66,8 +99,9 @@ class TSearchOper {
 
   // Appends the hits of one expression, tagged with exprIndex.
   virtual void SearchExpr(std::string_view expression, int32_t exprIndex, TProgressHook* progress) = 0;
-  // The context tokens of every hit, left and right spans in 0..10.
-  virtual TSpanArr GetSpans(int32_t left, int32_t right, TProgressHook* progress = nullptr) const = 0;
+  // The context spans of every hit, left and right spans in 0..10 (the
+  // tokens are cut when they are read).
+  virtual TSpanArr GetSpans(int32_t left, int32_t right) const = 0;
 
   const TCorpus& Corpus() const { return *FCorpus; }
 
@@ -90,7 +124,7 @@ class TSeggedSearchOper : public TSearchOper {
   void SetSmartInput(TSmartInput* smartInput) { FSmartInput = smartInput; }
 
   void SearchExpr(std::string_view expression, int32_t exprIndex, TProgressHook* progress) override;
-  TSpanArr GetSpans(int32_t left, int32_t right, TProgressHook* progress = nullptr) const override;
+  TSpanArr GetSpans(int32_t left, int32_t right) const override;
 
  protected:
   bool FCaseSensitive = false;

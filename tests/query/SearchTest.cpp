@@ -150,7 +150,7 @@ TEST(Spans, ContextsStopAtLineEndsAndHonourDitto) {
   EXPECT_EQ(Tokens(spans[3].Left), (std::vector<std::string>{"of_II33", "spite_II32"}));
 
   spans = s.GetSpans(0, 1);
-  for (const auto& sp : spans) EXPECT_TRUE(sp.Left.empty());
+  for (int32_t h = 0; h < s.HitCount(); ++h) EXPECT_EQ(spans.Left(h).Count(), 0);
 
   fx.corpus->SetTagged(true);
   fx.corpus->SetDittoTags(true);
