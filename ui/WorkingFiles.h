@@ -1,10 +1,10 @@
 #pragma once
-// The window's working files beside the program, and the punctuation
-// settings it reads at start.
+// The window's working files beside the program.
 #include <array>
 #include <string>
 
 #include "foundation/StrList.h"
+#include "statistics/Punctuation.h"
 
 namespace korvelin {
 
@@ -18,20 +18,7 @@ inline constexpr std::array<const char*, 9> kWorkingFiles = {
 // in a separator). Never reports failures.
 void CleanTempFiles(const std::string& programFolder);
 
-// Punctuation sets, ready to go inside a regular-expression character class.
-// The Chinese set is GBK bytes.
-extern const char* const kDefaultPunctEN;
-extern const char* const kDefaultPunctZH;
-
-struct TPunctuation {
-  std::string EN = kDefaultPunctEN;
-  std::string ZH = kDefaultPunctZH;
-};
-
-// Loads "sys/punctuations and symbols.ini" of programFolder into settings
-// (name=value lines) when it exists and takes the trimmed values of "EN" and
-// "ZH"; a missing or unreadable file, a missing key or an empty value keeps
-// the default.
-TPunctuation ReadPunctuationSettings(const std::string& programFolder, TStrList& settings);
+// The punctuation sets and their settings file are the engine's
+// (statistics/Punctuation.h): the N-gram list and the command line use them too.
 
 }  // namespace korvelin

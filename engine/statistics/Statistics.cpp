@@ -1,0 +1,1085 @@
+#include "statistics/Statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <sys/stat.h>
+
+#include "corpus/BaseInfo.h"
+#include "corpus/Corpus.h"
+#include "foundation/CodePage.h"
+#include "foundation/Error.h"
+#include "foundation/Helpers.h"
+#include "foundation/HtmlPage.h"
+#include "foundation/Progress.h"
+#include "foundation/RegExpr.h"
+#include "foundation/TextFile.h"
+#include "lemma/Lemma.h"
+#include "query/Search.h"
+
+namespace korvelin {
+
+// ------------------------------------------------------------ free functions
+
+float CalcTfIdf(int64_t frequency, int32_t groups, int32_t groupCount) {
+  if (groups == 0) return 0.0f;
+  return static_cast<float>(static_cast<double>(frequency) *
+                            std::log(static_cast<double>(groups) / (static_cast<double>(groupCount) + 1.0)));
+}
+
+int32_t ParseLinkIndex(std::string_view link, bool wantGroup) {
+  std::string_view t = Trim(link);
+  if (const size_t colon = t.find(':'); colon != std::string_view::npos) t = t.substr(colon + 1);
+  if (wantGroup) {
+    const size_t f = t.find('f');
+    if (f == std::string_view::npos) return -1;
+    return static_cast<int32_t>(StrToInt(t.substr(f + 1)));
+  }
+  const size_t r = t.find('r');
+  if (r == std::string_view::npos) return -1;
+  const size_t amp = t.find('&');
+  const std::string_view number = amp == std::string_view::npos ? t.substr(r + 1) : t.substr(r + 1, amp - r - 1);
+  return static_cast<int32_t>(StrToInt(number));
+}
+
+void AppendReducedText(std::string& out, std::string_view text, uint8_t dataType, TLemma* lemma,
+                       TPOSCategory* category) {
+  switch (dataType) {
+    case dtWord:
+      AppendWordPart(out, text);
+      break;
+    case dtPOS:
+      AppendTagPart(out, text);
+      break;
+    case dtLemma:
+      if (!lemma) throw EKorvelinError("Please specify a lemma list!");
+      out += LemmatizeText(*lemma, GetWordPart(text));
+      break;
+    case dtPOSCategory:
+      if (!category) throw EKorvelinError("Please select a POS category mapping table!");
+      out += LemmatizeText(*category, GetTagPart(text));
+      break;
+    default:
+      out.append(text);
+      break;
+  }
+}
+
+std::string FormatFloat4(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f", value);
+  if (std::strcmp(buf, "-0.0000") == 0) return "0.0000";
+  return buf;
+}
+
+namespace {
+
+// The first bytes of text that make whole characters and at most limit bytes.
+std::string_view CutAtCharacter(std::string_view text, size_t limit, bool gbk) {
+  if (text.size() <= limit) return text;
+  if (!gbk) return text.substr(0, limit);
+  size_t i = 0;
+  while (i < text.size()) {
+    const int len = std::max(GbkCharLength(text, i), 1);
+    if (i + static_cast<size_t>(len) > limit) break;
+    i += static_cast<size_t>(len);
+  }
+  return text.substr(0, i);
+}
+
+}  // namespace
+
+TFileExprArr ParseGroupSettings(const TStrList& settings, const TCorpus& corpus) {
+  TFileExprArr groups;
+  TRegExpr re;
+  re.SetCaseSensitive(false);
+  re.SetGbk(corpus.Chinese());
+  for (const std::string& raw : settings.Items()) {
+    const std::string_view line = Trim(raw);
+    if (line.empty()) continue;
+    std::string_view pattern = line, caption = line;
+    if (const size_t eq = line.find('='); eq != std::string_view::npos) {
+      pattern = Trim(line.substr(0, eq));
+      caption = Trim(line.substr(eq + 1));
+    }
+    TFileExpr g;
+    if (const size_t open = caption.find('('); open != std::string_view::npos) {
+      std::string_view hint = Trim(caption.substr(open + 1));
+      if (!hint.empty() && hint.back() == ')') hint.remove_suffix(1);
+      g.Hint.assign(hint);
+      caption = Trim(caption.substr(0, open));
+    }
+    // A caption of seven bytes still fits a column head ("Caption",
+    // "fiction"); a longer one is cut to six and "..".
+    if (caption.size() > 7) {
+      if (g.Hint.empty()) g.Hint.assign(caption);
+      g.Name.assign(Trim(CutAtCharacter(caption, 6, corpus.Chinese())));
+      g.Name += "..";
+    } else {
+      g.Name.assign(caption);
+    }
+    re.Compile(pattern);
+    for (int32_t f = 0; f < corpus.FileCount(); ++f)
+      if (re.Test(corpus.GetFileInfo(f).Name)) g.Files.push_back(f);
+    groups.push_back(std::move(g));
+  }
+  return groups;
+}
+
+// ------------------------------------------------------------------ grouping
+
+namespace {
+
+inline uint64_t Load64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+inline uint64_t MixBits(uint64_t h) {
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return h;
+}
+
+// A fast hash of short byte strings, eight bytes a step.
+uint64_t HashBytes(std::string_view s) {
+  const char* p = s.data();
+  size_t n = s.size();
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ (n * 0xFF51AFD7ED558CCDull);
+  while (n >= 8) {
+    h = (h ^ Load64(p)) * 0x9FB21C651E98DF25ull;
+    h ^= h >> 29;
+    p += 8;
+    n -= 8;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, p, n);
+  return MixBits(h ^ tail);
+}
+
+// Byte strings interned to ids 0, 1, ... in first-seen order. Keys are kept
+// as views: into the corpus lines (which outlive the grouping) or into the
+// interner's own blocks for keys made on the way.
+class TInterner {
+ public:
+  explicit TInterner(size_t expected) {
+    size_t cap = 1024;
+    while (cap < expected * 2) cap <<= 1;
+    slots_.assign(cap, TSlot{-1, 0});
+    mask_ = cap - 1;
+    keys_.reserve(expected);
+  }
+
+  // The id of key; a new key is stored as the view given (stable memory)
+  // or copied when copy is set.
+  int32_t Intern(std::string_view key, bool copy) {
+    const uint64_t h = HashBytes(key);
+    const auto tag = static_cast<uint32_t>(h >> 32);
+    size_t i = static_cast<size_t>(h) & mask_;
+    for (;;) {
+      const TSlot& s = slots_[i];
+      if (s.id < 0) break;
+      if (s.tag == tag) {
+        const std::string_view k = keys_[static_cast<size_t>(s.id)];
+        if (k.size() == key.size() && std::memcmp(k.data(), key.data(), key.size()) == 0) return s.id;
+      }
+      i = (i + 1) & mask_;
+    }
+    const auto id = static_cast<int32_t>(keys_.size());
+    keys_.push_back(copy ? Store(key) : key);
+    slots_[i] = TSlot{id, tag};
+    if (keys_.size() * 2 > slots_.size()) Grow();
+    return id;
+  }
+
+  int32_t Count() const { return static_cast<int32_t>(keys_.size()); }
+  std::string_view Key(int32_t id) const { return keys_[static_cast<size_t>(id)]; }
+  void ReleaseTable() { std::vector<TSlot>().swap(slots_); }
+
+ private:
+  struct TSlot {
+    int32_t id;
+    uint32_t tag;
+  };
+
+  std::string_view Store(std::string_view key) {
+    if (key.size() > blockLeft_) {
+      const size_t size = std::max<size_t>(key.size(), 1 << 20);
+      blocks_.push_back(std::make_unique<char[]>(size));
+      blockPos_ = blocks_.back().get();
+      blockLeft_ = size;
+    }
+    std::memcpy(blockPos_, key.data(), key.size());
+    const std::string_view stored(blockPos_, key.size());
+    blockPos_ += key.size();
+    blockLeft_ -= key.size();
+    return stored;
+  }
+
+  void Grow() {
+    std::vector<TSlot> bigger(slots_.size() * 2, TSlot{-1, 0});
+    const size_t mask = bigger.size() - 1;
+    for (size_t id = 0; id < keys_.size(); ++id) {
+      const uint64_t h = HashBytes(keys_[id]);
+      size_t i = static_cast<size_t>(h) & mask;
+      while (bigger[i].id >= 0) i = (i + 1) & mask;
+      bigger[i] = TSlot{static_cast<int32_t>(id), static_cast<uint32_t>(h >> 32)};
+    }
+    slots_.swap(bigger);
+    mask_ = mask;
+  }
+
+  std::vector<TSlot> slots_;
+  size_t mask_ = 0;
+  std::vector<std::string_view> keys_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* blockPos_ = nullptr;
+  size_t blockLeft_ = 0;
+};
+
+constexpr uint64_t kPow10[11] = {1,         10,         100,         1000,         10000,      100000,
+                                 1000000,   10000000,   100000000,   1000000000,   10000000000};
+
+inline int Digits(uint32_t v) {
+  int d = 1;
+  while (d < 10 && v >= kPow10[d]) ++d;
+  return d;
+}
+
+// A key whose order is the order of the decimal texts of hit numbers: the
+// number padded with zeros to ten digits, then its length ("1" < "10" < "9").
+inline uint64_t DecimalKey(int32_t h) {
+  const int d = Digits(static_cast<uint32_t>(h));
+  return static_cast<uint64_t>(h) * kPow10[10 - d] * 16 + static_cast<uint64_t>(d);
+}
+
+inline bool DecimalLess(int32_t a, int32_t b) { return DecimalKey(a) < DecimalKey(b); }
+
+// Puts hit numbers into the order of their decimal texts. Numbers that came
+// in ascending order form at most ten runs of equal length, each already in
+// that order, which are merged; others are sorted.
+void DecimalOrder(std::span<int32_t> hits, bool ascending) {
+  if (hits.size() < 2) return;
+  if (!ascending) {
+    std::sort(hits.begin(), hits.end(), DecimalLess);
+    return;
+  }
+  size_t runEnd = 0;
+  const auto digitsOf = [&](size_t i) { return Digits(static_cast<uint32_t>(hits[i])); };
+  size_t i = 1;
+  while (i < hits.size() && digitsOf(i) == digitsOf(0)) ++i;
+  runEnd = i;
+  while (runEnd < hits.size()) {
+    size_t next = runEnd + 1;
+    while (next < hits.size() && digitsOf(next) == digitsOf(runEnd)) ++next;
+    std::inplace_merge(hits.begin(), hits.begin() + static_cast<ptrdiff_t>(runEnd),
+                       hits.begin() + static_cast<ptrdiff_t>(next), DecimalLess);
+    runEnd = next;
+  }
+}
+
+// The first eight bytes of a key, big-endian, zero-padded: ordering by it
+// orders by bytes wherever it differs.
+inline uint64_t KeyPrefix(std::string_view k) {
+  unsigned char b[8] = {};
+  std::memcpy(b, k.data(), std::min<size_t>(k.size(), 8));
+  uint64_t v = 0;
+  for (unsigned char c : b) v = (v << 8) | c;
+  return v;
+}
+
+inline int CompareBytes(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  if (n) {
+    const int c = std::memcmp(a.data(), b.data(), n);
+    if (c) return c;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+void FoldAscii(std::string& s, size_t from) {
+  for (size_t i = from; i < s.size(); ++i)
+    if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 32);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TStatistics
+
+TStatistics::TStatistics(const TSearchOper* search) : FSearchOper(search) {
+  if (!search) throw EKorvelinError("Search was not executed!");
+  if (search->HitCount() == 0) throw EKorvelinError("No hit returned!");
+  const TBaseInfo* base = search->Corpus().BaseInfo();
+  if (!base) throw EKorvelinError("No word/n-gram list was built!");
+  FCorpusSize = base->Total();
+  const std::string tmp = ProgramFolder() + "tmp";
+  if (!DirectoryExists(tmp)) ::mkdir(tmp.c_str(), 0755);
+}
+
+TStatistics::~TStatistics() = default;
+
+void TStatistics::SetCorpusSize(int64_t size) {
+  CheckRange(ClassName, size, 1, INT64_MAX);
+  FCorpusSize = size;
+}
+
+void TStatistics::SetDataType(uint8_t code) {
+  CheckRange(ClassName, code, 0, 4);
+  FDataType = code;
+}
+
+void TStatistics::SetLemma(TLemma* lemma) {
+  if (!lemma) throw EKorvelinError("Please specify a lemma list!");
+  FLemma = lemma;
+}
+
+void TStatistics::SetPOSCategory(TPOSCategory* category) {
+  if (!category) throw EKorvelinError("Please select a POS category mapping table!");
+  FPOSCategory = category;
+}
+
+const TBaseInfo& TStatistics::BaseInfo() const {
+  const TBaseInfo* base = FSearchOper->Corpus().BaseInfo();
+  if (!base) throw EKorvelinError("No word/n-gram list was built!");
+  return *base;
+}
+
+int32_t TStatistics::FileCountOfCorpus() const { return FSearchOper->Corpus().FileCount(); }
+
+void TStatistics::BuildItems(const TIntArr& subsetArg, TProgressHook* progress) {
+  FTermText.clear();
+  FTermStart.clear();
+  FHitStart.clear();
+  FHitList.clear();
+  FIndex.clear();
+  FGroups.clear();
+  FFileGroups.clear();
+  FFileHits.clear();
+  FRuns.clear();
+  FRunBegin.clear();
+  FRunCount.clear();
+  FFileCount.clear();
+  FGroupCount.clear();
+  FTfIdf.clear();
+  FGroupsWithHits = 0;
+  FTotals.clear();
+
+  const int32_t hits = FSearchOper->HitCount();
+  TIntArr all;
+  std::span<const int32_t> subset(subsetArg);
+  if (subset.size() > static_cast<size_t>(hits)) subset = subset.first(static_cast<size_t>(hits));
+  if (subset.empty()) {
+    FillRange(all, hits, 0);
+    subset = all;
+  }
+  FHitTotal = static_cast<int64_t>(subset.size());
+
+  if (FGroupByText)
+    BuildByText(subset, progress);
+  else
+    BuildByQueryItem();
+  FillRange(FIndex, ItemCount(), 0);
+  SetTotalsRows();
+}
+
+void TStatistics::BuildByText(std::span<const int32_t> subset, TProgressHook* progress) {
+  const TSearchOper& search = *FSearchOper;
+  const bool byCharacter = SearchesByCharacter(search.Corpus());
+  const bool caseSensitive = FCaseSensitive;
+  for (const int32_t h : subset) CheckRange(search.ClassName(), h, 0, search.HitCount() - 1);
+  if (FDataType == dtLemma && !FLemma) throw EKorvelinError("Please specify a lemma list!");
+  if (FDataType == dtPOSCategory && !FPOSCategory) throw EKorvelinError("Please select a POS category mapping table!");
+
+  // The reduced, trimmed text of a hit text: the item's spelling.
+  std::string scratch;
+  auto reduce = [&](std::string_view text) -> std::string& {
+    scratch.clear();
+    AppendReducedText(scratch, text, FDataType, FLemma, FPOSCategory);
+    if (byCharacter) std::erase(scratch, ' ');
+    TrimAppended(scratch, 0);
+    return scratch;
+  };
+
+  TProgress prog(progress, "Counting", static_cast<int64_t>(subset.size()));
+  // 1. Every hit text as it stands gets an id, so that reduction, lemma
+  //    look-ups and case folding run once per distinct text.
+  std::vector<int32_t> ids(subset.size());
+  int32_t finalCount = 0;
+  std::vector<uint64_t> prefix;
+  std::vector<uint32_t> order;
+  std::vector<int32_t> rank;
+  std::vector<std::string_view> finalKeys;
+  TInterner finals(1024);
+  {
+    TInterner raw(std::min<size_t>(subset.size(), 1 << 20));
+    for (size_t k = 0; k < subset.size(); ++k) {
+      ids[k] = raw.Intern(search.HitMatch(subset[k]), false);
+      prog.Step();
+    }
+    raw.ReleaseTable();
+    // 2. The distinct texts reduced to their keys (folded when case is
+    //    ignored) and interned again; an empty key drops its hits.
+    std::vector<int32_t> toFinal(static_cast<size_t>(raw.Count()));
+    for (int32_t r = 0; r < raw.Count(); ++r) {
+      const std::string_view text = raw.Key(r);
+      std::string& key = reduce(text);
+      if (!caseSensitive) FoldAscii(key, 0);
+      if (key.empty()) {
+        toFinal[static_cast<size_t>(r)] = -1;
+      } else if (key == text) {
+        toFinal[static_cast<size_t>(r)] = finals.Intern(text, false);
+      } else {
+        toFinal[static_cast<size_t>(r)] = finals.Intern(key, true);
+      }
+      prog.Step();
+    }
+    for (int32_t& id : ids) id = toFinal[static_cast<size_t>(id)];
+  }
+  finals.ReleaseTable();
+  finalCount = finals.Count();
+  if (finalCount == 0) throw EKorvelinError("Empty list!");
+
+  // 3. The keys in ascending byte order (folded keys give the
+  //    case-insensitive order); an item's number is its key's place.
+  prefix.resize(static_cast<size_t>(finalCount));
+  for (int32_t id = 0; id < finalCount; ++id) prefix[static_cast<size_t>(id)] = KeyPrefix(finals.Key(id));
+  order.resize(static_cast<size_t>(finalCount));
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    if (prefix[a] != prefix[b]) return prefix[a] < prefix[b];
+    return CompareBytes(finals.Key(static_cast<int32_t>(a)), finals.Key(static_cast<int32_t>(b))) < 0;
+  });
+  std::vector<uint64_t>().swap(prefix);
+  rank.resize(static_cast<size_t>(finalCount));
+  for (int32_t i = 0; i < finalCount; ++i) rank[order[static_cast<size_t>(i)]] = i;
+
+  // 4. Hits bucketed by item in one counting pass, then each item's hits in
+  //    the order of their numbers as text.
+  FHitStart.assign(static_cast<size_t>(finalCount) + 1, 0);
+  for (int32_t& id : ids)
+    if (id >= 0) {
+      id = rank[static_cast<size_t>(id)];
+      ++FHitStart[static_cast<size_t>(id) + 1];
+    }
+  std::vector<int32_t>().swap(rank);
+  for (size_t i = 1; i < FHitStart.size(); ++i) FHitStart[i] += FHitStart[i - 1];
+  FHitList.resize(static_cast<size_t>(FHitStart.back()));
+  {
+    std::vector<int32_t> cursor(FHitStart.begin(), FHitStart.end() - 1);
+    for (size_t k = 0; k < subset.size(); ++k)
+      if (ids[k] >= 0) FHitList[static_cast<size_t>(cursor[static_cast<size_t>(ids[k])]++)] = subset[k];
+  }
+  std::vector<int32_t>().swap(ids);
+  const bool ascending = std::is_sorted(subset.begin(), subset.end());
+  for (int32_t item = 0; item < finalCount; ++item) {
+    DecimalOrder(std::span<int32_t>(FHitList.data() + FHitStart[static_cast<size_t>(item)],
+                                    static_cast<size_t>(FHitStart[static_cast<size_t>(item) + 1] -
+                                                        FHitStart[static_cast<size_t>(item)])),
+                 ascending);
+    prog.Step();
+  }
+
+  // 5. Terms: the key itself, or with case ignored the spelling of the item's
+  //    last hit.
+  FTermStart.reserve(static_cast<size_t>(finalCount) + 1);
+  FTermStart.push_back(0);
+  for (int32_t item = 0; item < finalCount; ++item) {
+    if (caseSensitive) {
+      FTermText.append(finals.Key(static_cast<int32_t>(order[static_cast<size_t>(item)])));
+    } else {
+      const int32_t last = FHitList[static_cast<size_t>(FHitStart[static_cast<size_t>(item) + 1]) - 1];
+      FTermText.append(reduce(search.HitMatch(last)));
+    }
+    FTermStart.push_back(FTermText.size());
+  }
+  FItemsByText = true;
+  FItemsCaseSensitive = caseSensitive;
+}
+
+void TStatistics::BuildByQueryItem() {
+  const TSearchOper& search = *FSearchOper;
+  FHitStart.push_back(0);
+  FTermStart.push_back(0);
+  for (int32_t k = 0; k < search.ExprCount(); ++k) {
+    FTermText += search.GetExpr(k);
+    FTermStart.push_back(FTermText.size());
+    FHitStart.push_back(FHitStart.back() + search.ExprHitCount(k));
+  }
+  FillRange(FHitList, FHitStart.back(), 0);
+  FItemsByText = false;
+}
+
+void TStatistics::SetTotalsRows() {
+  FTotals.assign(3, TTotalStat{});
+  FTotals[0].Caption = "Size";
+  FTotals[0].Total = FCorpusSize;
+  FTotals[0].Score = -1.0f;
+  FTotals[1].Caption = "Hit(s)";
+  FTotals[1].Total = FHitTotal;
+  FTotals[1].Score = -1.0f;
+  FTotals[2].Caption = "Item(s)";
+  FTotals[2].Total = VisibleCount();
+  FTotals[2].Score = 0.0f;
+}
+
+// ---------------------------------------------------------------- distribution
+
+void TStatistics::EnsureCounts() {
+  const auto n = static_cast<size_t>(ItemCount());
+  if (FFileCount.size() != n) FFileCount.assign(n, 0);
+  if (FGroupCount.size() != n) FGroupCount.assign(n, 0);
+  if (FTfIdf.size() != n) FTfIdf.assign(n, 0.0f);
+  if (FRunCount.size() != n) {
+    FRunCount.assign(n, -1);
+    FRunBegin.assign(n, 0);
+  }
+}
+
+void TStatistics::Distribute(int32_t item) {
+  const TSearchOper& search = *FSearchOper;
+  const auto begin = static_cast<size_t>(FHitStart[static_cast<size_t>(item)]);
+  const auto end = static_cast<size_t>(FHitStart[static_cast<size_t>(item) + 1]);
+  if (FFileHits.size() != FHitList.size()) FFileHits.assign(FHitList.size(), 0);
+  const std::span<const int32_t> hits(FHitList.data() + begin, end - begin);
+  int32_t* out = FFileHits.data() + begin;
+  // Most items lie in one file or meet their files in order: then the hits
+  // stay as they are; others are ordered by file, stably.
+  bool inOrder = true;
+  int32_t previous = -1;
+  for (const int32_t h : hits) {
+    const int32_t f = search.Hit(h).FileIndex;
+    if (f < previous) {
+      inOrder = false;
+      break;
+    }
+    previous = f;
+  }
+  if (inOrder) {
+    std::copy(hits.begin(), hits.end(), out);
+  } else {
+    std::vector<std::pair<int32_t, int32_t>> keyed;
+    keyed.reserve(hits.size());
+    for (const int32_t h : hits) keyed.emplace_back(search.Hit(h).FileIndex, h);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
+  }
+  FRunBegin[static_cast<size_t>(item)] = static_cast<uint32_t>(FRuns.size());
+  int32_t count = 0;
+  for (size_t i = 0; i < hits.size(); ++i) {
+    const int32_t f = search.Hit(out[i]).FileIndex;
+    if (count > 0 && FRuns.back().File == f) {
+      ++FRuns.back().End;
+    } else {
+      FRuns.push_back(TRun{f, static_cast<int32_t>(begin + i) + 1});
+      ++count;
+    }
+  }
+  FRunCount[static_cast<size_t>(item)] = count;
+}
+
+std::span<const TStatistics::TRun> TStatistics::Runs(int32_t item) const {
+  if (FRunCount.empty()) return {};
+  const int32_t count = FRunCount[static_cast<size_t>(item)];
+  if (count <= 0) return {};
+  return std::span<const TRun>(FRuns.data() + FRunBegin[static_cast<size_t>(item)], static_cast<size_t>(count));
+}
+
+std::span<const int32_t> TStatistics::FileSlice(int32_t item, int32_t file) const {
+  const std::span<const TRun> runs = Runs(item);
+  const auto it = std::lower_bound(runs.begin(), runs.end(), file, [](const TRun& r, int32_t f) { return r.File < f; });
+  if (it == runs.end() || it->File != file) return {};
+  const int32_t start = it == runs.begin() ? FHitStart[static_cast<size_t>(item)] : (it - 1)->End;
+  return std::span<const int32_t>(FFileHits.data() + start, static_cast<size_t>(it->End - start));
+}
+
+std::vector<uint8_t> TStatistics::GroupMembers(int32_t group) const {
+  std::vector<uint8_t> in(static_cast<size_t>(FileCountOfCorpus()), 0);
+  for (const int32_t f : FGroups[static_cast<size_t>(group)].Files) in[static_cast<size_t>(f)] = 1;
+  return in;
+}
+
+int32_t TStatistics::GroupFreqUnchecked(int32_t item, const std::vector<uint8_t>& inGroup) const {
+  int32_t sum = 0;
+  int32_t start = FHitStart[static_cast<size_t>(item)];
+  for (const TRun& r : Runs(item)) {
+    if (inGroup[static_cast<size_t>(r.File)]) sum += r.End - start;
+    start = r.End;
+  }
+  return sum;
+}
+
+void TStatistics::ItemGroupFreqs(int32_t item, std::vector<int32_t>& perGroup) const {
+  perGroup.assign(FGroups.size(), 0);
+  int32_t start = FHitStart[static_cast<size_t>(item)];
+  for (const TRun& r : Runs(item)) {
+    if (static_cast<size_t>(r.File) < FFileGroups.size())
+      for (const int32_t g : FFileGroups[static_cast<size_t>(r.File)]) perGroup[static_cast<size_t>(g)] += r.End - start;
+    start = r.End;
+  }
+}
+
+void TStatistics::BuildDistribution(const TStrList* settings, TProgressHook* progress) {
+  if (ItemCount() == 0) throw EKorvelinError("Stats is nil!");
+  FGroups.clear();
+  EnsureCounts();
+  TProgress prog(progress, "Distributing", VisibleCount());
+  for (const int32_t item : FIndex) {
+    if (FRunCount[static_cast<size_t>(item)] < 0) Distribute(item);
+    prog.Step();
+  }
+  const TCorpus& corpus = FSearchOper->Corpus();
+  const bool bySettings = settings && settings->Count() > 0 && !settings->TextIsBlank();
+  if (bySettings) {
+    FGroups = ParseGroupSettings(*settings, corpus);
+  } else {
+    FGroups.resize(static_cast<size_t>(corpus.FileCount()));
+    for (int32_t f = 0; f < corpus.FileCount(); ++f) {
+      FGroups[static_cast<size_t>(f)].Name = corpus.GetFileInfo(f).Name;
+      FGroups[static_cast<size_t>(f)].Files = {f};
+    }
+  }
+  FFileGroups.assign(static_cast<size_t>(corpus.FileCount()), {});
+  for (int32_t g = 0; g < NumGroups(); ++g)
+    for (const int32_t f : FGroups[static_cast<size_t>(g)].Files) FFileGroups[static_cast<size_t>(f)].push_back(g);
+
+  Recount(bySettings);
+  ComputeTfIdf();
+
+  // Totals rows: tokens, hits and items per group.
+  const auto clamp32 = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX)); };
+  std::vector<int64_t> fileHits(static_cast<size_t>(corpus.FileCount()), 0);
+  for (const int32_t item : FIndex) {
+    int32_t start = FHitStart[static_cast<size_t>(item)];
+    for (const TRun& r : Runs(item)) {
+      fileHits[static_cast<size_t>(r.File)] += r.End - start;
+      start = r.End;
+    }
+  }
+  const int32_t groups = NumGroups();
+  TTotalStat& size = FTotals[0];
+  TTotalStat& hitsRow = FTotals[1];
+  TTotalStat& itemsRow = FTotals[2];
+  size.GroupCount = groups;
+  size.PerGroup.assign(static_cast<size_t>(groups), 0);
+  hitsRow.PerGroup.assign(static_cast<size_t>(groups), 0);
+  itemsRow.PerGroup.assign(static_cast<size_t>(groups), 0);
+  FGroupsWithHits = 0;
+  for (int32_t g = 0; g < groups; ++g) {
+    const TFileExpr& group = FGroups[static_cast<size_t>(g)];
+    int64_t tokens = 0, groupHits = 0;
+    for (const int32_t f : group.Files) {
+      tokens += BaseInfo().FileTokenCount(f);
+      groupHits += fileHits[static_cast<size_t>(f)];
+    }
+    size.PerGroup[static_cast<size_t>(g)] = clamp32(tokens);
+    hitsRow.PerGroup[static_cast<size_t>(g)] = clamp32(groupHits);
+    itemsRow.PerGroup[static_cast<size_t>(g)] = group.TermCount;
+    if (groupHits > 0) ++FGroupsWithHits;
+  }
+  hitsRow.GroupCount = FGroupsWithHits;
+  itemsRow.GroupCount = FGroupsWithHits;
+}
+
+void TStatistics::Recount(bool groupAware) {
+  EnsureCounts();
+  std::vector<int32_t> stamp(FGroups.size(), -1);
+  std::vector<int32_t> termCount(FGroups.size(), 0);
+  const bool fileGroups = FFileGroups.size() == static_cast<size_t>(FileCountOfCorpus());
+  for (const int32_t item : FIndex) {
+    const std::span<const TRun> runs = Runs(item);
+    const auto files = static_cast<int32_t>(runs.size());
+    int32_t groups = 0;
+    if (fileGroups)
+      for (const TRun& r : runs)
+        for (const int32_t g : FFileGroups[static_cast<size_t>(r.File)])
+          if (stamp[static_cast<size_t>(g)] != item) {
+            stamp[static_cast<size_t>(g)] = item;
+            ++groups;
+            ++termCount[static_cast<size_t>(g)];
+          }
+    FFileCount[static_cast<size_t>(item)] = files;
+    FGroupCount[static_cast<size_t>(item)] = groupAware ? groups : files;
+  }
+  for (size_t g = 0; g < FGroups.size(); ++g) FGroups[g].TermCount = termCount[g];
+}
+
+void TStatistics::ComputeTfIdf() {
+  EnsureCounts();
+  for (const int32_t item : FIndex)
+    FTfIdf[static_cast<size_t>(item)] = CalcTfIdf(ItemFreq(item), NumGroups(), FGroupCount[static_cast<size_t>(item)]);
+}
+
+// ----------------------------------------------------------------- the view
+
+void TStatistics::ResetView() {
+  FIndex.clear();
+  FillRange(FIndex, ItemCount(), 0);
+  if (ItemCount() > 0) Recount(true);
+}
+
+template <typename Keep>
+void TStatistics::FilterView(Keep&& keep) {
+  const size_t before = FIndex.size();
+  TIntArr kept;
+  kept.reserve(before);
+  for (const int32_t item : FIndex)
+    if (keep(item)) kept.push_back(item);
+  FIndex.swap(kept);
+  AfterFilter(before);
+}
+
+void TStatistics::AfterFilter(size_t before) {
+  if (FIndex.size() < before) Recount(true);
+  FHitTotal = 0;
+  for (const int32_t item : FIndex) FHitTotal += ItemFreq(item);
+  if (FTotals.size() == 3) {
+    FTotals[1].Total = FHitTotal;
+    FTotals[2].Total = VisibleCount();
+  }
+}
+
+void TStatistics::FilterByValue(int32_t key, float minimum, float maximum) {
+  if (maximum > 0 && minimum > maximum) throw EKorvelinError("The minimum is greater than the maximum!");
+  CheckRange(ClassName, key, -3, NumGroups() - 1);
+  EnsureCounts();
+  // TF-IDF is compared at four decimals: as integers of ten-thousandths.
+  const bool tfidf = key == -3;
+  const double scale = tfidf ? 10000.0 : 1.0;
+  const double lo = tfidf ? std::nearbyint(static_cast<double>(minimum) * scale) : minimum;
+  const double hi = tfidf ? std::nearbyint(static_cast<double>(maximum) * scale) : maximum;
+  const std::vector<uint8_t> inGroup = key >= 0 ? GroupMembers(key) : std::vector<uint8_t>();
+  FilterView([&](int32_t item) {
+    double v = 0;
+    switch (key) {
+      case -1:
+        v = ItemFreq(item);
+        break;
+      case -2:
+        v = FGroupCount[static_cast<size_t>(item)];
+        break;
+      case -3:
+        v = std::nearbyint(static_cast<double>(FTfIdf[static_cast<size_t>(item)]) * scale);
+        break;
+      default:
+        v = GroupFreqUnchecked(item, inGroup);
+        break;
+    }
+    return v >= lo && (maximum <= 0 || v <= hi);
+  });
+}
+
+void TStatistics::FilterByRegex(std::string_view patternArg, bool keepMatches) {
+  const std::string_view pattern = Trim(patternArg);
+  if (pattern.empty()) throw EKorvelinError("Please set the filter options!");
+  TRegExpr re;
+  re.SetCaseSensitive(FFilterCaseSensitive);
+  re.SetGbk(FSearchOper->Corpus().Chinese());
+  re.Compile(pattern);
+  FilterView([&](int32_t item) { return re.Test(ItemTermUnchecked(item)) == keepMatches; });
+}
+
+void TStatistics::FilterByTerm(const std::function<bool(std::string_view)>& keep) {
+  FilterView([&](int32_t item) { return keep(ItemTermUnchecked(item)); });
+}
+
+std::vector<uint32_t> TStatistics::TermRanks() const {
+  const int32_t n = ItemCount();
+  std::vector<uint32_t> ranks(static_cast<size_t>(n));
+  if (FItemsByText && FItemsCaseSensitive == FCaseSensitive) {
+    std::iota(ranks.begin(), ranks.end(), 0u);
+    return ranks;
+  }
+  std::vector<uint32_t> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 0u);
+  const bool cs = FCaseSensitive;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return CompareStrings(ItemTermUnchecked(static_cast<int32_t>(a)), ItemTermUnchecked(static_cast<int32_t>(b)), cs) < 0;
+  });
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && CompareStrings(ItemTermUnchecked(static_cast<int32_t>(order[i - 1])),
+                                ItemTermUnchecked(static_cast<int32_t>(order[i])), cs) == 0)
+      return {};
+    ranks[order[i]] = static_cast<uint32_t>(i);
+  }
+  return ranks;
+}
+
+int64_t TStatistics::SortNumber(uint8_t key, const std::vector<uint8_t>& inGroup, int32_t item) const {
+  switch (key) {
+    case 2:
+      return FGroupCount[static_cast<size_t>(item)];
+    case 4:
+      return static_cast<int64_t>(std::nearbyint(static_cast<double>(FTfIdf[static_cast<size_t>(item)]) * 10000.0));
+    default:
+      return inGroup.empty() ? ItemFreq(item) : GroupFreqUnchecked(item, inGroup);
+  }
+}
+
+void TStatistics::Sort(uint8_t key, int32_t group) {
+  if (ItemCount() == 0) throw EKorvelinError("Stats is nil!");
+  if (key == 0 && FIndex.size() == static_cast<size_t>(ItemCount())) {
+    FIndex.clear();
+    FillRange(FIndex, ItemCount(), 0);
+    return;
+  }
+  if (FIndex.empty()) return;
+  if ((key == 4 || key == 2) && FGroups.empty())
+    throw EKorvelinError("Distribution information was not yet computed!");
+  const bool byGroup = key != 0 && key != 2 && key != 4 && group >= 0;
+  if (byGroup) CheckRange(ClassName, group, 0, NumGroups() - 1);
+  EnsureCounts();
+  const std::vector<uint32_t> ranks = TermRanks();
+  if (ranks.empty()) {
+    SortAsList(key, group);
+    return;
+  }
+  // Terms never tie, so the order of a sort of "term, number" entries is
+  // the order of (number descending, term rank ascending).
+  if (key == 0) {
+    std::sort(FIndex.begin(), FIndex.end(),
+              [&](int32_t a, int32_t b) { return ranks[static_cast<size_t>(a)] < ranks[static_cast<size_t>(b)]; });
+    return;
+  }
+  const std::vector<uint8_t> inGroup = byGroup ? GroupMembers(group) : std::vector<uint8_t>();
+  struct TKeyed {
+    int64_t number;
+    uint32_t rank;
+    int32_t item;
+  };
+  std::vector<TKeyed> keyed;
+  keyed.reserve(FIndex.size());
+  for (const int32_t item : FIndex)
+    keyed.push_back(TKeyed{SortNumber(key, inGroup, item), ranks[static_cast<size_t>(item)], item});
+  std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
+    return a.number != b.number ? a.number > b.number : a.rank < b.rank;
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) FIndex[i] = keyed[i].item;
+}
+
+// Terms that tie under the case rule (query items typed twice): the view is
+// ordered by the list sort of packed entries, whose tie order is its own.
+void TStatistics::SortAsList(uint8_t key, int32_t group) {
+  const std::vector<uint8_t> inGroup =
+      (key != 0 && key != 2 && key != 4 && group >= 0) ? GroupMembers(group) : std::vector<uint8_t>();
+  TStrList list;
+  list.NameValueSeparator = '\n';
+  list.CaseSensitive = FCaseSensitive;
+  for (const int32_t item : FIndex) {
+    std::string entry(ItemTermUnchecked(item));
+    if (key != 0) {
+      entry += '\r';
+      entry += std::to_string(SortNumber(key, inGroup, item));
+    }
+    entry += '\n';
+    entry += std::to_string(item);
+    list.MutableItems().push_back(std::move(entry));
+  }
+  SortStrList(list, key == 0 ? CompareByNameValue : CompareByNumberDesc);
+  for (int i = 0; i < list.Count(); ++i) FIndex[static_cast<size_t>(i)] = static_cast<int32_t>(StrToInt(list.ValueFromIndex(i)));
+}
+
+// ------------------------------------------------------------------- queries
+
+void TStatistics::CheckItem(int32_t item) const { CheckRange(ClassName, item, 0, ItemCount() - 1); }
+void TStatistics::CheckFile(int32_t file) const { CheckRange(ClassName, file, 0, FileCountOfCorpus() - 1); }
+void TStatistics::CheckGroup(int32_t group) const { CheckRange(ClassName, group, 0, NumGroups() - 1); }
+
+int32_t TStatistics::VisibleItem(int32_t position) const {
+  CheckRange(ClassName, position, 0, VisibleCount() - 1);
+  return FIndex[static_cast<size_t>(position)];
+}
+
+std::string_view TStatistics::ItemTerm(int32_t item) const {
+  CheckItem(item);
+  return ItemTermUnchecked(item);
+}
+
+int32_t TStatistics::ItemFreq(int32_t item) const {
+  CheckItem(item);
+  return FHitStart[static_cast<size_t>(item) + 1] - FHitStart[static_cast<size_t>(item)];
+}
+
+int32_t TStatistics::ItemFileCount(int32_t item) const {
+  CheckItem(item);
+  return FGroupCount.empty() ? 0 : FGroupCount[static_cast<size_t>(item)];
+}
+
+float TStatistics::ItemTfIdf(int32_t item) const {
+  CheckItem(item);
+  return FTfIdf.empty() ? 0.0f : FTfIdf[static_cast<size_t>(item)];
+}
+
+int32_t TStatistics::ItemFileFreq(int32_t item, int32_t file) const {
+  CheckItem(item);
+  CheckFile(file);
+  return static_cast<int32_t>(FileSlice(item, file).size());
+}
+
+int32_t TStatistics::ItemGroupFreq(int32_t item, int32_t group) const {
+  CheckItem(item);
+  CheckGroup(group);
+  int32_t sum = 0;
+  for (const int32_t f : FGroups[static_cast<size_t>(group)].Files) sum += static_cast<int32_t>(FileSlice(item, f).size());
+  return sum;
+}
+
+int64_t TStatistics::FileHitCount(int32_t file) const {
+  CheckFile(file);
+  int64_t sum = 0;
+  for (const int32_t item : FIndex) sum += static_cast<int64_t>(FileSlice(item, file).size());
+  return sum;
+}
+
+int64_t TStatistics::GroupHitCount(int32_t group) const {
+  CheckGroup(group);
+  int64_t sum = 0;
+  for (const int32_t f : FGroups[static_cast<size_t>(group)].Files) sum += FileHitCount(f);
+  return sum;
+}
+
+int64_t TStatistics::GroupSize(int32_t group) const {
+  CheckGroup(group);
+  int64_t sum = 0;
+  for (const int32_t f : FGroups[static_cast<size_t>(group)].Files) sum += BaseInfo().FileTokenCount(f);
+  return sum;
+}
+
+const std::string& TStatistics::GroupName(int32_t group) const {
+  CheckGroup(group);
+  return FGroups[static_cast<size_t>(group)].Name;
+}
+
+const std::string& TStatistics::GroupHint(int32_t group) const {
+  CheckGroup(group);
+  return FGroups[static_cast<size_t>(group)].Hint;
+}
+
+int32_t TStatistics::GroupTermCount(int32_t group) const {
+  CheckGroup(group);
+  return FGroups[static_cast<size_t>(group)].TermCount;
+}
+
+std::span<const int32_t> TStatistics::ItemHits(int32_t item) const {
+  CheckItem(item);
+  return std::span<const int32_t>(FHitList.data() + FHitStart[static_cast<size_t>(item)],
+                                  static_cast<size_t>(ItemFreq(item)));
+}
+
+TIntArr TStatistics::GetItemHits(int32_t item) const {
+  const std::span<const int32_t> hits = ItemHits(item);
+  return TIntArr(hits.begin(), hits.end());
+}
+
+TIntArr TStatistics::GetItemFileHits(int32_t item, int32_t file) const {
+  CheckItem(item);
+  CheckFile(file);
+  const std::span<const int32_t> hits = FileSlice(item, file);
+  return TIntArr(hits.begin(), hits.end());
+}
+
+TIntArr TStatistics::GetFileHits(int32_t file) const {
+  CheckFile(file);
+  TIntArr out;
+  for (const int32_t item : FIndex) {
+    const std::span<const int32_t> hits = FileSlice(item, file);
+    out.insert(out.end(), hits.begin(), hits.end());
+  }
+  return out;
+}
+
+TIntArr TStatistics::GetGroupHits(int32_t group) const {
+  CheckGroup(group);
+  // One pass over the visible items, each file's hits gathered in view
+  // order, then the files in group order.
+  const TIntArr& files = FGroups[static_cast<size_t>(group)].Files;
+  std::vector<int32_t> slot(static_cast<size_t>(FileCountOfCorpus()), -1);
+  for (size_t i = 0; i < files.size(); ++i)
+    if (slot[static_cast<size_t>(files[i])] < 0) slot[static_cast<size_t>(files[i])] = static_cast<int32_t>(i);
+  std::vector<TIntArr> perFile(files.size());
+  for (const int32_t item : FIndex) {
+    int32_t start = FHitStart[static_cast<size_t>(item)];
+    for (const TRun& r : Runs(item)) {
+      if (const int32_t s = slot[static_cast<size_t>(r.File)]; s >= 0)
+        perFile[static_cast<size_t>(s)].insert(perFile[static_cast<size_t>(s)].end(), FFileHits.data() + start,
+                                               FFileHits.data() + r.End);
+      start = r.End;
+    }
+  }
+  TIntArr out;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const TIntArr& hits = perFile[static_cast<size_t>(slot[static_cast<size_t>(files[i])])];
+    out.insert(out.end(), hits.begin(), hits.end());
+  }
+  return out;
+}
+
+TIntArr TStatistics::GetItemGroupHits(int32_t item, int32_t group) const {
+  CheckItem(item);
+  CheckGroup(group);
+  TIntArr out;
+  for (const int32_t f : FGroups[static_cast<size_t>(group)].Files) {
+    const std::span<const int32_t> hits = FileSlice(item, f);
+    out.insert(out.end(), hits.begin(), hits.end());
+  }
+  return out;
+}
+
+TIntArr TStatistics::GetAllVisibleHits() const {
+  TIntArr out;
+  for (const int32_t item : FIndex) {
+    const std::span<const int32_t> hits = ItemHits(item);
+    out.insert(out.end(), hits.begin(), hits.end());
+  }
+  return out;
+}
+
+TPercInfo TStatistics::GetPositions(int32_t item, int32_t group) const {
+  CheckRange(ClassName, item, -1, ItemCount() - 1);
+  CheckRange(ClassName, group, -1, NumGroups() - 1);
+  const TBaseInfo& base = BaseInfo();
+  const TSearchOper& search = *FSearchOper;
+  TPercInfo info;
+  auto position = [&](int64_t offset, int64_t size) {
+    return static_cast<float>(static_cast<double>(offset) / static_cast<double>(size));
+  };
+  if (group < 0) {
+    info.Size = base.Total();
+    const TIntArr hits = item < 0 ? GetAllVisibleHits() : GetItemHits(item);
+    info.Positions.reserve(hits.size());
+    for (const int32_t h : hits) {
+      const THit& hit = search.Hit(h);
+      info.Positions.push_back(position(base.TokenOffset(hit.FileIndex, hit.LineIndex, 2, hit.Pos), info.Size));
+    }
+    return info;
+  }
+  info.Size = GroupSize(group);
+  int64_t running = 0;
+  const TIntArr& files = FGroups[static_cast<size_t>(group)].Files;
+  // The hits of all visible items in every file of the group, gathered once.
+  TIntArr groupHits;
+  if (item < 0) groupHits = GetGroupHits(group);
+  size_t next = 0;
+  for (const int32_t f : files) {
+    auto add = [&](int32_t h) {
+      const THit& hit = search.Hit(h);
+      info.Positions.push_back(position(running + base.TokenOffset(hit.FileIndex, hit.LineIndex, 1, hit.Pos), info.Size));
+    };
+    if (item < 0) {
+      // GetGroupHits lists the files in group order, so this file's hits are next.
+      while (next < groupHits.size() && search.Hit(groupHits[next]).FileIndex == f) add(groupHits[next++]);
+    } else {
+      for (const int32_t h : FileSlice(item, f)) add(h);
+    }
+    running += base.FileTokenCount(f);
+  }
+  return info;
+}
+
+}  // namespace korvelin
