@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "corpus/Corpus.h"
@@ -54,6 +55,12 @@ std::unique_ptr<TCorpus> LoadPrepared(const std::string& folder, int64_t* bytes)
   auto corpus = std::make_unique<TCorpus>(files);
   PrepareCorpusLines(*corpus);
   return corpus;
+}
+
+std::string WritePrepared(const TCorpus& corpus, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (int32_t f = 0; f < corpus.FileCount(); ++f) out << corpus.FileText(f).text;
+  return path;
 }
 
 double Seconds(const std::function<void()>& work) {

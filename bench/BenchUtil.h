@@ -27,6 +27,9 @@ std::string RepeatCorpus(const std::string& source, const std::string& target, i
 // message naming program when neither is there).
 std::string BenchFolder(int argc, char** argv, const char* program, const std::string& source,
                         const std::string& target, int copies);
+// The prepared lines, one to a line, in one file for the shell references;
+// returns path.
+std::string WritePrepared(const TCorpus& corpus, const std::string& path);
 
 double Seconds(const std::function<void()>& work);
 // Best of n runs.

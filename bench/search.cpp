@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "BenchUtil.h"
@@ -24,13 +23,6 @@ using namespace korvelin;
 using namespace korvelin::bench;
 
 namespace {
-
-// The prepared lines, one to a line, in one file for ripgrep.
-std::string WritePrepared(const TCorpus& corpus, const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  for (int32_t f = 0; f < corpus.FileCount(); ++f) out << corpus.FileText(f).text;
-  return path;
-}
 
 bool HaveRg() { return std::system("command -v rg > /dev/null 2>&1") == 0; }
 

@@ -1,6 +1,8 @@
 #include "chart/PlotChart.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/Helpers.h"
 #include "foundation/TextFile.h"
@@ -22,7 +24,15 @@ TRaster DrawDistributionChart(const TFltArr& positions, TChartSize size, std::st
   } else {
     bmp.Rectangle(4, 4, w - 4, h - 4, pen, kChartBackground);
     pen = lineColour;
-    for (const float x : positions) bmp.VLine(ChartColumn(x, w), 5, h - 5, pen);
+    // Lines of one colour: a column is drawn once however many positions
+    // fall on it (a chart of a whole corpus has millions).
+    std::vector<uint8_t> marked(static_cast<size_t>(std::max(w, 0)), 0);
+    for (const float x : positions) {
+      const int32_t column = ChartColumn(x, w);
+      if (column >= 0 && column < w) marked[static_cast<size_t>(column)] = 1;
+    }
+    for (int32_t column = 0; column < w; ++column)
+      if (marked[static_cast<size_t>(column)]) bmp.VLine(column, 5, h - 5, pen);
   }
   const std::string_view text = Trim(label);
   if (!text.empty()) {

@@ -137,18 +137,14 @@ void TStatistics::WriteChartPage(const std::string& fileName, int32_t itemFrom, 
   if (!DirectoryExists(folder)) ::mkdir(folder.c_str(), 0755);
 
   // The chart of a link drawn into its image; the cell shows it when there
-  // is one. A link without positions has no chart: an image left from an
-  // earlier page of that name is removed, so the cell never shows old hits.
+  // is one. An image left from an earlier page of that name goes first: a
+  // link without positions then shows no old hits, and the new image is
+  // renamed into a free name (replacing a file by renaming makes some file
+  // systems write it out at once, which costs more than the chart itself).
   auto image = [&](const std::string& link) {
     const std::string path = folder + link + ".jpg";
-    const TPercInfo info = GetPositions(ParseLinkIndex(link, false), ParseLinkIndex(link, true));
-    if (info.Positions.empty()) {
-      std::remove(path.c_str());
-      return false;
-    }
-    const std::string label = std::to_string(info.Positions.size()) + " / " + std::to_string(info.Size);
-    SaveBitmapAsJpeg(DrawDistributionChart(info.Positions, size, label, kBlack), path);
-    return FileExists(path);
+    std::remove(path.c_str());
+    return DrawChart(path, link, size) && FileExists(path);
   };
   auto cell = [&](const std::string& link, const char* tdOpen) {
     if (!image(link)) return std::string("<td></td>");
@@ -198,13 +194,16 @@ void TStatistics::WriteChartPage(const std::string& fileName, int32_t itemFrom, 
   page.SaveToFile(fileName);
 }
 
+bool TStatistics::DrawChart(const std::string& fileName, std::string_view link, TChartSize size) const {
+  const TChartData data = ChartData(ParseLinkIndex(link, false), ParseLinkIndex(link, true), size.Width);
+  if (data.Count == 0) return false;
+  const std::string label = std::to_string(data.Count) + " / " + std::to_string(data.Size);
+  SaveBitmapAsJpeg(DrawDistributionChart(data.Positions, size, label, kBlack), fileName);
+  return true;
+}
+
 void TStatistics::SaveChart(const std::string& fileName, std::string_view link, TChartSize size) const {
-  const int32_t item = ParseLinkIndex(link, false);
-  const int32_t group = ParseLinkIndex(link, true);
-  const TPercInfo info = GetPositions(item, group);
-  if (info.Positions.empty()) return;
-  const std::string label = std::to_string(info.Positions.size()) + " / " + std::to_string(info.Size);
-  SaveBitmapAsJpeg(DrawDistributionChart(info.Positions, size, label, kBlack), fileName);
+  DrawChart(fileName, link, size);
 }
 
 void TStatistics::SavePositions(const std::string& fileName, std::string_view link) const {

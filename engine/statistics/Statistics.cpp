@@ -164,31 +164,43 @@ uint64_t HashBytes(std::string_view s) {
   return MixBits(h ^ tail);
 }
 
-// Byte strings interned to ids 0, 1, ... in first-seen order. Keys are kept
-// as views: into the corpus lines (which outlive the grouping) or into the
-// interner's own blocks for keys made on the way.
+inline bool SameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  size_t n = a.size();
+  for (; n >= 8; n -= 8, p += 8, q += 8)
+    if (Load64(p) != Load64(q)) return false;
+  for (; n > 0; --n, ++p, ++q)
+    if (*p != *q) return false;
+  return true;
+}
+
+// Byte strings interned to ids 0, 1, ... in first-seen order. A key is kept
+// as the view given (memory that outlives the interner) or copied into the
+// interner's own blocks, where the keys lie close together.
 class TInterner {
  public:
-  explicit TInterner(size_t expected) {
-    size_t cap = 1024;
-    while (cap < expected * 2) cap <<= 1;
-    slots_.assign(cap, TSlot{-1, 0});
-    mask_ = cap - 1;
-    keys_.reserve(expected);
+  // The table starts small and doubles: a word list of a hundred million
+  // tokens has a few hundred thousand distinct words, and a small table
+  // stays in the cache.
+  TInterner() {
+    slots_.assign(4096, TSlot{-1, 0});
+    mask_ = slots_.size() - 1;
   }
 
   // The id of key; a new key is stored as the view given (stable memory)
   // or copied when copy is set.
-  int32_t Intern(std::string_view key, bool copy) {
-    const uint64_t h = HashBytes(key);
+  int32_t Intern(std::string_view key, bool copy) { return Intern(key, HashBytes(key), copy); }
+  // The same with the key's HashBytes already known.
+  int32_t Intern(std::string_view key, uint64_t h, bool copy) {
     const auto tag = static_cast<uint32_t>(h >> 32);
     size_t i = static_cast<size_t>(h) & mask_;
     for (;;) {
       const TSlot& s = slots_[i];
       if (s.id < 0) break;
       if (s.tag == tag) {
-        const std::string_view k = keys_[static_cast<size_t>(s.id)];
-        if (k.size() == key.size() && std::memcmp(k.data(), key.data(), key.size()) == 0) return s.id;
+        if (SameBytes(keys_[static_cast<size_t>(s.id)], key)) return s.id;
       }
       i = (i + 1) & mask_;
     }
@@ -199,6 +211,8 @@ class TInterner {
     return id;
   }
 
+  // Fetches the slot of a hash into the cache ahead of its look-up.
+  void Prefetch(uint64_t h) const { __builtin_prefetch(&slots_[static_cast<size_t>(h) & mask_]); }
   int32_t Count() const { return static_cast<int32_t>(keys_.size()); }
   std::string_view Key(int32_t id) const { return keys_[static_cast<size_t>(id)]; }
   void ReleaseTable() { std::vector<TSlot>().swap(slots_); }
@@ -244,13 +258,56 @@ class TInterner {
   size_t blockLeft_ = 0;
 };
 
+// 64-bit keys (pairs of ids) interned to ids 0, 1, ... in first-seen order.
+class TPairTable {
+ public:
+  TPairTable() : slots_(4096, TSlot{0, -1}), mask_(4095) {}
+
+  void Prefetch(uint64_t key) const { __builtin_prefetch(&slots_[static_cast<size_t>(MixBits(key)) & mask_]); }
+
+  int32_t Intern(uint64_t key) {
+    size_t i = static_cast<size_t>(MixBits(key)) & mask_;
+    for (;;) {
+      TSlot& s = slots_[i];
+      if (s.id < 0) break;
+      if (s.key == key) return s.id;
+      i = (i + 1) & mask_;
+    }
+    const int32_t id = count_++;
+    slots_[i] = TSlot{key, id};
+    if (static_cast<size_t>(count_) * 2 > slots_.size()) Grow();
+    return id;
+  }
+
+ private:
+  struct TSlot {
+    uint64_t key;
+    int32_t id;
+  };
+  void Grow() {
+    std::vector<TSlot> bigger(slots_.size() * 2, TSlot{0, -1});
+    const size_t mask = bigger.size() - 1;
+    for (const TSlot& s : slots_) {
+      if (s.id < 0) continue;
+      size_t i = static_cast<size_t>(MixBits(s.key)) & mask;
+      while (bigger[i].id >= 0) i = (i + 1) & mask;
+      bigger[i] = s;
+    }
+    slots_.swap(bigger);
+    mask_ = mask;
+  }
+  std::vector<TSlot> slots_;
+  size_t mask_;
+  int32_t count_ = 0;
+};
+
 constexpr uint64_t kPow10[11] = {1,         10,         100,         1000,         10000,      100000,
                                  1000000,   10000000,   100000000,   1000000000,   10000000000};
 
 inline int Digits(uint32_t v) {
-  int d = 1;
-  while (d < 10 && v >= kPow10[d]) ++d;
-  return d;
+  // log10 from the bit length, corrected by one comparison; 0 has one digit.
+  const int t = ((32 - __builtin_clz(v | 1)) * 1233) >> 12;
+  return t + (v >= kPow10[t] ? 1 : 0) + (v == 0 ? 1 : 0);
 }
 
 // A key whose order is the order of the decimal texts of hit numbers: the
@@ -307,6 +364,102 @@ inline int CompareBytes(std::string_view a, std::string_view b) {
 void FoldAscii(std::string& s, size_t from) {
   for (size_t i = from; i < s.size(); ++i)
     if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 32);
+}
+
+}  // namespace
+
+namespace {
+
+// Pass 1 of the grouping: an id for every distinct hit text as it stands,
+// per hit (ids[k] for subset[k]), and one hit of each text (firstHit[id]).
+// Texts are hashed a chunk at a time and their slots fetched ahead, so the
+// table's cache misses overlap.
+void RawIdsOfTexts(const TSearchOper& search, std::span<const int32_t> subset, TBigIntArr& ids,
+                   std::vector<int32_t>& firstHit, TProgress& prog) {
+  TInterner raw;
+  constexpr size_t kChunk = 16;
+  std::string_view texts[kChunk];
+  uint64_t hashes[kChunk];
+  for (size_t k0 = 0; k0 < subset.size(); k0 += kChunk) {
+    const size_t n = std::min(kChunk, subset.size() - k0);
+    for (size_t j = 0; j < n; ++j) {
+      texts[j] = search.HitMatch(subset[k0 + j]);
+      hashes[j] = HashBytes(texts[j]);
+      raw.Prefetch(hashes[j]);
+    }
+    for (size_t j = 0; j < n; ++j) {
+      const int32_t id = raw.Intern(texts[j], hashes[j], true);
+      if (static_cast<size_t>(id) == firstHit.size()) firstHit.push_back(subset[k0 + j]);
+      ids[k0 + j] = id;
+      prog.Step();
+    }
+  }
+}
+
+// Pass 1 for every hit of an enumeration of unigrams or bigrams, which are
+// the token windows of the lines in order: tokens are interned once each, and
+// a bigram is the pair of its tokens' ids, looked up as one integer. False
+// (and nothing to use) when the hits are not exactly those windows.
+bool RawIdsOfWindows(const TNGramSearchOper& search, TBigIntArr& ids, std::vector<int32_t>& firstHit,
+                     TProgress& prog) {
+  const int32_t n = search.NLength();
+  const TCorpus& corpus = search.Corpus();
+  TInterner tokens;
+  TPairTable pairs;
+  std::vector<int32_t> spaces, tokenIds;
+  // Ids are given in first-seen order: a new one is the next number.
+  auto record = [&](int32_t id, int32_t h) {
+    if (static_cast<size_t>(id) == firstHit.size()) firstHit.push_back(h);
+    ids[static_cast<size_t>(h)] = id;
+    prog.Step();
+  };
+  // Bigrams wait in a small batch, whose slots are fetched before they are
+  // looked up.
+  struct TPending {
+    uint64_t key;
+    int32_t hit;
+  };
+  constexpr int kPending = 32;
+  TPending pending[kPending];
+  int pendingCount = 0;
+  auto flush = [&] {
+    for (int j = 0; j < pendingCount; ++j) pairs.Prefetch(pending[j].key);
+    for (int j = 0; j < pendingCount; ++j) record(pairs.Intern(pending[j].key), pending[j].hit);
+    pendingCount = 0;
+  };
+  int32_t hit = 0;
+  const int32_t hitCount = search.HitCount();
+  for (int32_t f = 0; f < corpus.FileCount(); ++f) {
+    const TFileText& ft = corpus.FileText(f);
+    for (int32_t l = 0; l < ft.LineCount(); ++l) {
+      const std::string_view line = ft.Line(l);
+      spaces.clear();
+      for (const char* p = line.data(); (p = static_cast<const char*>(std::memchr(p, ' ', static_cast<size_t>(line.data() + line.size() - p)))); ++p)
+        spaces.push_back(static_cast<int32_t>(p - line.data()) + 1);
+      tokenIds.clear();
+      for (size_t k = 0; k + 1 < spaces.size(); ++k)
+        tokenIds.push_back(tokens.Intern(line.substr(static_cast<size_t>(spaces[k]), static_cast<size_t>(spaces[k + 1] - spaces[k] - 1)), true));
+      const auto windows = static_cast<int32_t>(spaces.size()) - n;
+      for (int32_t k = 0; k < windows; ++k, ++hit) {
+        if (hit >= hitCount) return false;
+        const THit& h = search.Hit(hit);
+        if (h.FileIndex != f || h.LineIndex != l || h.Pos != spaces[static_cast<size_t>(k)] + 1 ||
+            h.Len != spaces[static_cast<size_t>(k + n)] - spaces[static_cast<size_t>(k)] - 1)
+          return false;
+        const int32_t first = tokenIds[static_cast<size_t>(k)];
+        if (n == 1) {
+          record(first, hit);
+        } else {
+          pending[pendingCount++] = TPending{static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32 |
+                                                 static_cast<uint32_t>(tokenIds[static_cast<size_t>(k) + 1]),
+                                             hit};
+          if (pendingCount == kPending) flush();
+        }
+      }
+    }
+  }
+  flush();
+  return hit == hitCount;
 }
 
 }  // namespace
@@ -372,12 +525,17 @@ void TStatistics::BuildItems(const TIntArr& subsetArg, TProgressHook* progress) 
   FTotals.clear();
 
   const int32_t hits = FSearchOper->HitCount();
-  TIntArr all;
+  TBigIntArr all;
   std::span<const int32_t> subset(subsetArg);
   if (subset.size() > static_cast<size_t>(hits)) subset = subset.first(static_cast<size_t>(hits));
   if (subset.empty()) {
-    FillRange(all, hits, 0);
+    all.resize(static_cast<size_t>(hits));
+    std::iota(all.begin(), all.end(), 0);
     subset = all;
+  } else {
+    const auto [lo, hi] = std::minmax_element(subset.begin(), subset.end());
+    CheckRange(FSearchOper->ClassName(), *lo, 0, hits - 1);
+    CheckRange(FSearchOper->ClassName(), *hi, 0, hits - 1);
   }
   FHitTotal = static_cast<int64_t>(subset.size());
 
@@ -393,7 +551,6 @@ void TStatistics::BuildByText(std::span<const int32_t> subset, TProgressHook* pr
   const TSearchOper& search = *FSearchOper;
   const bool byCharacter = SearchesByCharacter(search.Corpus());
   const bool caseSensitive = FCaseSensitive;
-  for (const int32_t h : subset) CheckRange(search.ClassName(), h, 0, search.HitCount() - 1);
   if (FDataType == dtLemma && !FLemma) throw EKorvelinError("Please specify a lemma list!");
   if (FDataType == dtPOSCategory && !FPOSCategory) throw EKorvelinError("Please select a POS category mapping table!");
 
@@ -409,34 +566,36 @@ void TStatistics::BuildByText(std::span<const int32_t> subset, TProgressHook* pr
 
   TProgress prog(progress, "Counting", static_cast<int64_t>(subset.size()));
   // 1. Every hit text as it stands gets an id, so that reduction, lemma
-  //    look-ups and case folding run once per distinct text.
-  std::vector<int32_t> ids(subset.size());
+  //    look-ups and case folding run once per distinct text. The texts are
+  //    copied: compared there, they stay in the cache, not all over the corpus.
+  TBigIntArr ids(subset.size());
   int32_t finalCount = 0;
   std::vector<uint64_t> prefix;
   std::vector<uint32_t> order;
   std::vector<int32_t> rank;
   std::vector<std::string_view> finalKeys;
-  TInterner finals(1024);
+  TInterner finals;
   {
-    TInterner raw(std::min<size_t>(subset.size(), 1 << 20));
-    for (size_t k = 0; k < subset.size(); ++k) {
-      ids[k] = raw.Intern(search.HitMatch(subset[k]), false);
-      prog.Step();
+    std::vector<int32_t> firstHit;  // a hit of each distinct text
+    const auto* ngrams = dynamic_cast<const TNGramSearchOper*>(&search);
+    const bool allHits = subset.size() == static_cast<size_t>(search.HitCount());
+    if (!(ngrams && allHits && ngrams->NLength() <= 2 && RawIdsOfWindows(*ngrams, ids, firstHit, prog))) {
+      firstHit.clear();
+      RawIdsOfTexts(search, subset, ids, firstHit, prog);
     }
-    raw.ReleaseTable();
     // 2. The distinct texts reduced to their keys (folded when case is
     //    ignored) and interned again; an empty key drops its hits.
-    std::vector<int32_t> toFinal(static_cast<size_t>(raw.Count()));
-    for (int32_t r = 0; r < raw.Count(); ++r) {
-      const std::string_view text = raw.Key(r);
+    std::vector<int32_t> toFinal(firstHit.size());
+    for (size_t r = 0; r < firstHit.size(); ++r) {
+      const std::string_view text = search.HitMatch(firstHit[r]);
       std::string& key = reduce(text);
       if (!caseSensitive) FoldAscii(key, 0);
       if (key.empty()) {
-        toFinal[static_cast<size_t>(r)] = -1;
+        toFinal[r] = -1;
       } else if (key == text) {
-        toFinal[static_cast<size_t>(r)] = finals.Intern(text, false);
+        toFinal[r] = finals.Intern(text, false);  // a view into the corpus
       } else {
-        toFinal[static_cast<size_t>(r)] = finals.Intern(key, true);
+        toFinal[r] = finals.Intern(key, true);
       }
       prog.Step();
     }
@@ -476,7 +635,7 @@ void TStatistics::BuildByText(std::span<const int32_t> subset, TProgressHook* pr
     for (size_t k = 0; k < subset.size(); ++k)
       if (ids[k] >= 0) FHitList[static_cast<size_t>(cursor[static_cast<size_t>(ids[k])]++)] = subset[k];
   }
-  std::vector<int32_t>().swap(ids);
+  TBigIntArr().swap(ids);
   const bool ascending = std::is_sorted(subset.begin(), subset.end());
   for (int32_t item = 0; item < finalCount; ++item) {
     DecimalOrder(std::span<int32_t>(FHitList.data() + FHitStart[static_cast<size_t>(item)],
@@ -512,7 +671,8 @@ void TStatistics::BuildByQueryItem() {
     FTermStart.push_back(FTermText.size());
     FHitStart.push_back(FHitStart.back() + search.ExprHitCount(k));
   }
-  FillRange(FHitList, FHitStart.back(), 0);
+  FHitList.resize(static_cast<size_t>(FHitStart.back()));
+  std::iota(FHitList.begin(), FHitList.end(), 0);
   FItemsByText = false;
 }
 
@@ -1040,46 +1200,94 @@ TIntArr TStatistics::GetAllVisibleHits() const {
   return out;
 }
 
-TPercInfo TStatistics::GetPositions(int32_t item, int32_t group) const {
+const TStatistics::TOffsetArr* TStatistics::HitOffsets() const {
+  const TBaseInfo& base = BaseInfo();
+  if (base.Total() > static_cast<int64_t>(UINT32_MAX)) return nullptr;
+  const TSearchOper& search = *FSearchOper;
+  if (FOffsetsOf != &base || FHitOffsets.size() != static_cast<size_t>(search.HitCount())) {
+    // One pass in hit order, which is corpus order within each query item.
+    FHitOffsets.resize(static_cast<size_t>(search.HitCount()));
+    for (int32_t h = 0; h < search.HitCount(); ++h) {
+      const THit& hit = search.Hit(h);
+      FHitOffsets[static_cast<size_t>(h)] =
+          static_cast<uint32_t>(base.TokenOffset(hit.FileIndex, hit.LineIndex, 2, hit.Pos));
+    }
+    FOffsetsOf = &base;
+  }
+  return &FHitOffsets;
+}
+
+template <typename F>
+void TStatistics::ForEachPosition(int32_t item, int32_t group, int64_t& size, F&& f) const {
   CheckRange(ClassName, item, -1, ItemCount() - 1);
   CheckRange(ClassName, group, -1, NumGroups() - 1);
   const TBaseInfo& base = BaseInfo();
   const TSearchOper& search = *FSearchOper;
-  TPercInfo info;
-  auto position = [&](int64_t offset, int64_t size) {
-    return static_cast<float>(static_cast<double>(offset) / static_cast<double>(size));
+  // Every hit's token offset in the corpus, worked out once for all charts.
+  const TOffsetArr* offsets = HitOffsets();
+  auto corpusOffset = [&](int32_t h) -> int64_t {
+    if (offsets) return (*offsets)[static_cast<size_t>(h)];
+    const THit& hit = search.Hit(h);
+    return base.TokenOffset(hit.FileIndex, hit.LineIndex, 2, hit.Pos);
+  };
+  // Offsets are fetched a little ahead: a chart can walk millions of hits.
+  constexpr size_t kAhead = 16;
+  auto walk = [&](std::span<const int32_t> hits, int64_t shift) {
+    for (size_t i = 0; i < hits.size(); ++i) {
+      if (offsets && i + kAhead < hits.size()) __builtin_prefetch(&(*offsets)[static_cast<size_t>(hits[i + kAhead])]);
+      f(static_cast<float>(static_cast<double>(corpusOffset(hits[i]) + shift) / static_cast<double>(size)));
+    }
   };
   if (group < 0) {
-    info.Size = base.Total();
-    const TIntArr hits = item < 0 ? GetAllVisibleHits() : GetItemHits(item);
-    info.Positions.reserve(hits.size());
-    for (const int32_t h : hits) {
-      const THit& hit = search.Hit(h);
-      info.Positions.push_back(position(base.TokenOffset(hit.FileIndex, hit.LineIndex, 2, hit.Pos), info.Size));
-    }
-    return info;
+    size = base.Total();
+    if (item >= 0)
+      walk(ItemHits(item), 0);
+    else
+      for (const int32_t i : FIndex) walk(ItemHits(i), 0);
+    return;
   }
-  info.Size = GroupSize(group);
-  int64_t running = 0;
+  // The group's files one after another, each file's hits in view order: a
+  // hit's place is where its file starts in the group plus its offset in the
+  // file (its corpus offset less the tokens of the files before it).
   const TIntArr& files = FGroups[static_cast<size_t>(group)].Files;
-  // The hits of all visible items in every file of the group, gathered once.
-  TIntArr groupHits;
-  if (item < 0) groupHits = GetGroupHits(group);
-  size_t next = 0;
-  for (const int32_t f : files) {
-    auto add = [&](int32_t h) {
-      const THit& hit = search.Hit(h);
-      info.Positions.push_back(position(running + base.TokenOffset(hit.FileIndex, hit.LineIndex, 1, hit.Pos), info.Size));
-    };
-    if (item < 0) {
-      // GetGroupHits lists the files in group order, so this file's hits are next.
-      while (next < groupHits.size() && search.Hit(groupHits[next]).FileIndex == f) add(groupHits[next++]);
-    } else {
-      for (const int32_t h : FileSlice(item, f)) add(h);
-    }
-    running += base.FileTokenCount(f);
+  std::vector<int64_t> before(static_cast<size_t>(FileCountOfCorpus()) + 1, 0);
+  for (int32_t f0 = 0; f0 < FileCountOfCorpus(); ++f0)
+    before[static_cast<size_t>(f0) + 1] = before[static_cast<size_t>(f0)] + base.FileTokenCount(f0);
+  size = 0;
+  for (const int32_t file : files) size += base.FileTokenCount(file);
+  int64_t running = 0;
+  for (const int32_t file : files) {
+    const int64_t shift = running - before[static_cast<size_t>(file)];
+    if (item >= 0)
+      walk(FileSlice(item, file), shift);
+    else
+      for (const int32_t i : FIndex) walk(FileSlice(i, file), shift);
+    running += base.FileTokenCount(file);
   }
+}
+
+TPercInfo TStatistics::GetPositions(int32_t item, int32_t group) const {
+  TPercInfo info;
+  ForEachPosition(item, group, info.Size, [&](float p) { info.Positions.push_back(p); });
   return info;
+}
+
+TStatistics::TChartData TStatistics::ChartData(int32_t item, int32_t group, int32_t width) const {
+  // A chart does not care in which order its lines are drawn: it keeps one
+  // position for each pixel column it marks.
+  TChartData data;
+  std::vector<uint8_t> marked(static_cast<size_t>(std::max(width, 0)), 0);
+  ForEachPosition(item, group, data.Size, [&](float p) {
+    ++data.Count;
+    const int32_t column = ChartColumn(p, width);
+    if (column < 0 || column >= width) {
+      data.Positions.push_back(p);
+    } else if (!marked[static_cast<size_t>(column)]) {
+      marked[static_cast<size_t>(column)] = 1;
+      data.Positions.push_back(p);
+    }
+  });
+  return data;
 }
 
 }  // namespace korvelin

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "chart/PlotChart.h"
+#include "foundation/BigAllocator.h"
 #include "foundation/StrList.h"
 #include "foundation/Types.h"
 
@@ -34,6 +35,9 @@ class TLemma;
 class TPOSCategory;
 class TProgressHook;
 class TSearchOper;
+
+// Arrays of one number per hit.
+using TBigIntArr = std::vector<int32_t, TBigAllocator<int32_t>>;
 
 // f x ln(n / (d + 1)) in double precision, stored as a 32-bit float; 0 when
 // n is 0.
@@ -211,6 +215,27 @@ class TStatistics {
   void SortAsList(uint8_t key, int32_t group);
   int64_t SortNumber(uint8_t key, const std::vector<uint8_t>& inGroup, int32_t item) const;
   const TBaseInfo& BaseInfo() const;
+  // Calls f with the relative position of each hit of an item (-1: all
+  // visible items) over the corpus (group -1) or over the group's files one
+  // after another, in the order GetPositions lists them; size gets the
+  // stretch's token count.
+  template <typename F>
+  void ForEachPosition(int32_t item, int32_t group, int64_t& size, F&& f) const;
+  // The corpus token offset of every hit, made on first use (null when the
+  // corpus is too large for 32-bit offsets: they are then worked out per hit).
+  using TOffsetArr = std::vector<uint32_t, TBigAllocator<uint32_t>>;
+  const TOffsetArr* HitOffsets() const;
+  // What a chart of a link draws: the number of hits, the stretch, and one
+  // position for every pixel column of a chart of that width that has any.
+  struct TChartData {
+    int64_t Count = 0;
+    int64_t Size = 0;
+    TFltArr Positions;
+  };
+  TChartData ChartData(int32_t item, int32_t group, int32_t width) const;
+  // Draws the chart of a link into a JPEG file; false (and nothing written)
+  // when the link has no hits.
+  bool DrawChart(const std::string& fileName, std::string_view link, TChartSize size) const;
   int32_t FileCountOfCorpus() const;
   TStrList TableHead(int32_t groupFrom, int32_t groupTo, bool withGroups) const;
 
@@ -233,7 +258,7 @@ class TStatistics {
   std::string FTermText;
   std::vector<uint64_t> FTermStart;
   std::vector<int32_t> FHitStart;
-  std::vector<int32_t> FHitList;
+  TBigIntArr FHitList;
   // Whether the terms were grouped by text and under which case rule: then
   // the item numbers are the term order and terms never tie.
   bool FItemsByText = false;
@@ -243,7 +268,7 @@ class TStatistics {
   // ordered by file, with one run per file that holds any: the runs
   // FRuns[FRunBegin[i] .. + FRunCount[i]); a count of -1 marks an item never
   // distributed. An item's partition never changes, so it is made once.
-  std::vector<int32_t> FFileHits;
+  TBigIntArr FFileHits;
   std::vector<TRun> FRuns;
   std::vector<uint32_t> FRunBegin;
   std::vector<int32_t> FRunCount;
@@ -252,6 +277,10 @@ class TStatistics {
   std::vector<float> FTfIdf;
   // The groups of each corpus file.
   std::vector<std::vector<int32_t>> FFileGroups;
+  // Token offsets of the hits, for charts, and the base information they
+  // were counted with.
+  mutable TOffsetArr FHitOffsets;
+  mutable const TBaseInfo* FOffsetsOf = nullptr;
 };
 
 }  // namespace korvelin

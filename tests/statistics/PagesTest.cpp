@@ -184,5 +184,29 @@ TEST_F(TPages, SavedTableWithAndWithoutDistribution) {
   EXPECT_EQ(FileLines(file)[0], "Term(s)\tFreq.\tFile Count\tf0\tf1");
 }
 
+TEST(ChartFiles, ASavedChartIsTheChartOfAllItsPositions) {
+  // Charts are drawn from one position per pixel column; the file must be
+  // the very file that drawing every position gives.
+  TStatCorpus c(std::string(KV_SOURCE_DIR) + "/samples/en");
+  TNGramSearchOper& ngrams = c.NGrams(1);
+  TNGramListOper list(&ngrams);
+  list.Build();
+  list.Sort(1, -1);
+  list.BuildDistribution(nullptr);
+  const int32_t top = list.VisibleItem(0), rare = list.VisibleItem(list.VisibleCount() - 1);
+  for (const std::string& link : std::vector<std::string>{"all", "f1", "r" + std::to_string(top), "r" + std::to_string(top) + "&f2",
+                                 "r" + std::to_string(rare)}) {
+    for (const TChartSize size : {kNarrowChart, kWideChart}) {
+      const std::string saved = c.dir / "saved.jpg", direct = c.dir / "direct.jpg";
+      list.SaveChart(saved, link, size);
+      const TPercInfo info = list.GetPositions(ParseLinkIndex(link, false), ParseLinkIndex(link, true));
+      ASSERT_FALSE(info.Positions.empty()) << link;
+      const std::string label = std::to_string(info.Positions.size()) + " / " + std::to_string(info.Size);
+      SaveBitmapAsJpeg(DrawDistributionChart(info.Positions, size, label, kBlack), direct);
+      EXPECT_EQ(ReadFileBytes(saved), ReadFileBytes(direct)) << link << " " << size.Width;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvelin
