@@ -1,26 +1,6 @@
 #pragma once
 // The data-type and display-mode choices the analysis tabs offer, by the
-// corpus flags and the lists that are loaded.
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
-
-// DataTypeFromText and DisplayModeOf: the engine reads these texts, so there
-// is one rule for the window and the command line.
+// corpus flags and the lists that are loaded. They are the engine's
+// (concordance/SortLevels.h), so that the window and the command line offer
+// the same names and read them by one rule.
 #include "concordance/SortLevels.h"
-
-namespace korvelin {
-
-struct TCorpusFlags {
-  bool Chinese = false;
-  bool Segmented = false;
-  bool Tagged = false;
-};
-
-// withLemma: "Lemmatize" is checked and a lemma list is loaded; withCategory
-// likewise for "POS Categorize".
-std::vector<std::string> DataTypeItems(const TCorpusFlags& corpus, bool withLemma, bool withCategory);
-std::vector<std::string> DisplayModeItems(const TCorpusFlags& corpus);
-
-}  // namespace korvelin

@@ -20,6 +20,19 @@ uint8_t DataTypeFromText(std::string_view text);
 // A display-mode combo text: "Word" and "Char" 2, "POS" 0, anything else 1.
 uint8_t DisplayModeOf(std::string_view text);
 
+struct TCorpusFlags {
+  bool Chinese = false;
+  bool Segmented = false;
+  bool Tagged = false;
+};
+
+// The data-type names offered for a corpus, the first the default ("Word",
+// or "Char" for raw Chinese). withLemma: lemmatizing is on and a lemma list is
+// loaded; withCategory likewise for POS categories.
+std::vector<std::string> DataTypeItems(const TCorpusFlags& corpus, bool withLemma, bool withCategory);
+// The display-mode names offered for a corpus.
+std::vector<std::string> DisplayModeItems(const TCorpusFlags& corpus);
+
 // A location text to a sort level of the given type: "L3" left 3, "Node" the
 // node, "R1" right 1. A text not beginning with "L", "N" or "R" (such as "--")
 // gives none. A position that is not a number raises the conversion error,

@@ -144,7 +144,7 @@ void TStatistics::WriteChartPage(const std::string& fileName, int32_t itemFrom, 
   auto image = [&](const std::string& link) {
     const std::string path = folder + link + ".jpg";
     std::remove(path.c_str());
-    return DrawChart(path, link, size) && FileExists(path);
+    return SaveChart(path, link, size) && FileExists(path);
   };
   auto cell = [&](const std::string& link, const char* tdOpen) {
     if (!image(link)) return std::string("<td></td>");
@@ -194,16 +194,12 @@ void TStatistics::WriteChartPage(const std::string& fileName, int32_t itemFrom, 
   page.SaveToFile(fileName);
 }
 
-bool TStatistics::DrawChart(const std::string& fileName, std::string_view link, TChartSize size) const {
+bool TStatistics::SaveChart(const std::string& fileName, std::string_view link, TChartSize size) const {
   const TChartData data = ChartData(ParseLinkIndex(link, false), ParseLinkIndex(link, true), size.Width);
   if (data.Count == 0) return false;
   const std::string label = std::to_string(data.Count) + " / " + std::to_string(data.Size);
   SaveBitmapAsJpeg(DrawDistributionChart(data.Positions, size, label, kBlack), fileName);
   return true;
-}
-
-void TStatistics::SaveChart(const std::string& fileName, std::string_view link, TChartSize size) const {
-  DrawChart(fileName, link, size);
 }
 
 void TStatistics::SavePositions(const std::string& fileName, std::string_view link) const {

@@ -92,6 +92,10 @@ std::string_view CutAtCharacter(std::string_view text, size_t limit, bool gbk) {
 
 }  // namespace
 
+std::string FileNameOf(const TCorpus& corpus, int32_t file) {
+  return FileNameInCodePage(corpus.GetFileInfo(file).Name, CodePageFor(corpus.Chinese()), false);
+}
+
 TFileExprArr ParseGroupSettings(const TStrList& settings, const TCorpus& corpus) {
   TFileExprArr groups;
   TRegExpr re;
@@ -123,7 +127,7 @@ TFileExprArr ParseGroupSettings(const TStrList& settings, const TCorpus& corpus)
     }
     re.Compile(pattern);
     for (int32_t f = 0; f < corpus.FileCount(); ++f)
-      if (re.Test(corpus.GetFileInfo(f).Name)) g.Files.push_back(f);
+      if (re.Test(FileNameOf(corpus, f))) g.Files.push_back(f);
     groups.push_back(std::move(g));
   }
   return groups;
@@ -801,7 +805,7 @@ void TStatistics::BuildDistribution(const TStrList* settings, TProgressHook* pro
   } else {
     FGroups.resize(static_cast<size_t>(corpus.FileCount()));
     for (int32_t f = 0; f < corpus.FileCount(); ++f) {
-      FGroups[static_cast<size_t>(f)].Name = corpus.GetFileInfo(f).Name;
+      FGroups[static_cast<size_t>(f)].Name = FileNameOf(corpus, f);
       FGroups[static_cast<size_t>(f)].Files = {f};
     }
   }

@@ -55,9 +55,13 @@ int32_t ParseLinkIndex(std::string_view link, bool wantGroup);
 void AppendReducedText(std::string& out, std::string_view text, uint8_t dataType, TLemma* lemma,
                        TPOSCategory* category);
 
+// A file's display name in the corpus code page (as group names and the
+// patterns of group settings are): what the code page lacks becomes "?".
+std::string FileNameOf(const TCorpus& corpus, int32_t file);
+
 // The file groups of group settings ("Group Files by Regex"): one group per
 // non-blank line "pattern=Caption (Hint)", the files of the corpus whose
-// display name the pattern matches anywhere, case ignored. Captions longer
+// display name (FileNameOf) the pattern matches anywhere, case ignored. Captions longer
 // than 7 bytes are cut to 6 (at a character boundary) and followed by "..",
 // the whole caption then serving as the hint when there is none.
 TFileExprArr ParseGroupSettings(const TStrList& settings, const TCorpus& corpus);
@@ -164,9 +168,9 @@ class TStatistics {
   // "tmp" beside the page, where the page finds them as "tmp/<link>.jpg".
   void WriteChartPage(const std::string& fileName, int32_t itemFrom, int32_t itemTo, int32_t groupFrom,
                       int32_t groupTo, TProgressHook* progress = nullptr) const;
-  // The chart of a link as a JPEG file; nothing is written when the link has
-  // no positions.
-  void SaveChart(const std::string& fileName, std::string_view link, TChartSize size) const;
+  // The chart of a link as a JPEG file; nothing is written (and false
+  // returned) when the link has no positions.
+  bool SaveChart(const std::string& fileName, std::string_view link, TChartSize size) const;
   // The positions behind a link's chart, four decimals, ascending, under a
   // head of "Term:", "FileExpr:", "Size:" and "Hit:" lines.
   void SavePositions(const std::string& fileName, std::string_view link) const;
@@ -233,9 +237,7 @@ class TStatistics {
     TFltArr Positions;
   };
   TChartData ChartData(int32_t item, int32_t group, int32_t width) const;
-  // Draws the chart of a link into a JPEG file; false (and nothing written)
-  // when the link has no hits.
-  bool DrawChart(const std::string& fileName, std::string_view link, TChartSize size) const;
+
   int32_t FileCountOfCorpus() const;
   TStrList TableHead(int32_t groupFrom, int32_t groupTo, bool withGroups) const;
 
