@@ -1,8 +1,10 @@
-// korvelin-cli conc: the concordance of a search, sorted and filtered as on
-// the Concordance tab, written as the saved text, as a KWIC page or as the
-// paragraph page of one hit.
+// korvelin-cli conc: the concordance of a search, filtered, sampled and
+// sorted as on the Concordance tab, written as the saved text, as a KWIC page
+// or as the paragraph page of one hit.
 #include <algorithm>
+#include <charconv>
 #include <iostream>
+#include <optional>
 #include <memory>
 
 #include "CliArgs.h"
@@ -13,6 +15,7 @@
 #include "SearchSession.h"
 #include "concordance/Display.h"
 #include "concordance/DisplaySettings.h"
+#include "concordance/Sample.h"
 #include "concordance/SortLevels.h"
 #include "corpus/Normalizers.h"
 #include "foundation/CodePage.h"
@@ -117,13 +120,41 @@ void WriteSavedText(TSeggedDisplay& display, const TIntArr& result, bool raw) {
 
 constexpr int32_t kPageRows = 100;
 
+struct TSampleChoice {
+  int32_t size = 0;  // 0: no sample
+  uint8_t mode = smRandom;
+  std::optional<uint64_t> seed;
+};
+
+TSampleChoice SampleOptions(const TArgs& args) {
+  TSampleChoice c;
+  if (!args.Has("sample")) return c;
+  c.size = args.IntValue("sample", 0, 1, 2147483647);
+  const std::string mode = AsciiLower(args.Value("sample-mode", "random"));
+  if (mode == "random") c.mode = smRandom;
+  else if (mode == "equal") c.mode = smEqual;
+  else if (mode == "blended") c.mode = smBlended;
+  else throw TUsageError{"--sample-mode is random, equal or blended"};
+  if (args.Has("seed")) {
+    const std::string text(Trim(args.Value("seed")));
+    uint64_t seed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+      throw TUsageError{"--seed needs a whole number from 0"};
+    c.seed = seed;
+  }
+  return c;
+}
+
 }  // namespace
 
 int CmdConc(const std::vector<std::string>& argv) {
   std::set<std::string> flags = SearchFlags();
   flags.insert("exclude");
   std::set<std::string> valued = SearchValued();
-  for (const char* v : {"sort", "filter", "scope", "modes", "save", "html", "page", "paragraph"}) valued.insert(v);
+  for (const char* v : {"sort", "filter", "scope", "modes", "save", "html", "page", "paragraph", "sample",
+                        "sample-mode", "seed", "plot"})
+    valued.insert(v);
   TArgs args(argv, flags, valued);
   if (args.Has("paragraph") && !args.Has("html")) throw TUsageError{"--paragraph needs --html FILE"};
   if (args.Has("page") && !args.Has("html")) throw TUsageError{"--page needs --html FILE"};
@@ -132,6 +163,10 @@ int CmdConc(const std::vector<std::string>& argv) {
   for (const char* needsFilter : {"exclude", "scope"})
     if (args.Has(needsFilter) && !args.Has("filter"))
       throw TUsageError{std::string("--") + needsFilter + " needs --filter EXPR"};
+  for (const char* needsSample : {"sample-mode", "seed", "plot"})
+    if (args.Has(needsSample) && !args.Has("sample"))
+      throw TUsageError{std::string("--") + needsSample + " needs --sample N"};
+  const TSampleChoice sample = SampleOptions(args);
   const int page = args.IntValue("page", 1, 1, 2147483647 / kPageRows);
   const int paragraph = args.IntValue("paragraph", 1, 1, 2147483647);
 
@@ -184,8 +219,25 @@ int CmdConc(const std::vector<std::string>& argv) {
     result = display.Filter(expression, TIntArr{}, !args.Has("exclude"), &bar);
     if (result.empty()) throw EKorvelinError("no hit passes --filter");
   }
+  std::string sampled;
+  if (sample.size > 0) {
+    // The population is the result so far (all hits without a filter); the
+    // sampled lines become the result, in drawing order.
+    TIntArr population = result;
+    if (population.empty()) FillRange(population, search.HitCount(), 0);
+    if (population.size() < 2)
+      throw EKorvelinError("--sample needs a result of at least 2 lines: there is " + std::to_string(population.size()));
+    TSampleOper sampler(sample.seed);
+    sampler.SetMode(sample.mode);
+    sampler.SetPopulation(static_cast<int32_t>(population.size()));
+    sampler.Draw(std::min<int32_t>(sample.size, static_cast<int32_t>(population.size())));
+    result.clear();
+    for (const int32_t p : sampler.Sample()) result.push_back(population[static_cast<size_t>(p)]);
+    if (args.Has("plot")) sampler.Plot(args.Value("plot"), kBigSamplePlotSize, true);
+    sampled = " in " + std::to_string(population.size()) + " result(s).";
+  }
   if (!levels.empty()) {
-    result = display.Sort(filtered ? result : TIntArr{}, &bar);
+    result = display.Sort(filtered || sample.size > 0 ? result : TIntArr{}, &bar);
     if (result.empty()) throw EKorvelinError("no hit has a token at the --sort positions");
   }
   const int32_t rows = RowCount(display, result);
@@ -211,7 +263,7 @@ int CmdConc(const std::vector<std::string>& argv) {
     WriteSavedText(display, result, args.Has("raw-bytes"));
   }
   std::cout.flush();
-  std::cerr << rows << " hit(s)\n";
+  std::cerr << rows << " hit(s)" << sampled << "\n";
   return 0;
 }
 

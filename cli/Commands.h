@@ -8,5 +8,11 @@ namespace korvelin::cli {
 int CmdInfo(const std::vector<std::string>& argv);
 int CmdSearch(const std::vector<std::string>& argv);
 int CmdConc(const std::vector<std::string>& argv);
+int CmdNgrams(const std::vector<std::string>& argv);
+int CmdStats(const std::vector<std::string>& argv);
+
+// The help of the commands defined beside their options.
+extern const char* kNgramsHelp;
+extern const char* kStatsHelp;
 
 }  // namespace korvelin::cli

@@ -89,12 +89,13 @@ void ApplyCorrections(const TArgs& args, TCorpus& corpus) {
   corpus.SetDittoTags(corpus.Tagged() && !corpus.Chinese() && !args.Has("no-ditto"));
 }
 
-TSearchSession::TSearchSession(const TArgs& args, TProgressBar& bar) {
+TSearchSession::TSearchSession(const TArgs& args, TProgressBar& bar, bool withQuery) {
   const auto& pos = args.Positional();
-  const size_t want = args.Has("batch") ? 1 : 2;
+  const size_t want = args.Has("batch") || !withQuery ? 1 : 2;
   if (pos.size() != want)
-    throw TUsageError{args.Has("batch") ? "give FOLDER only when --batch names the list"
-                                        : "give FOLDER and QUERY (or FOLDER and --batch FILE)"};
+    throw TUsageError{!withQuery           ? "give FOLDER only"
+                      : args.Has("batch") ? "give FOLDER only when --batch names the list"
+                                          : "give FOLDER and QUERY (or FOLDER and --batch FILE)"};
   if (args.Has("spans")) spans_ = ParseSpans(args.Value("spans"));
   if (args.Has("embedded-lemma") && args.Has("lemma-list"))
     throw TUsageError{"choose --embedded-lemma or --lemma-list, not both"};

@@ -37,8 +37,10 @@ void ApplyCorrections(const TArgs& args, TCorpus& corpus);
 
 class TSearchSession {
  public:
-  // Positional arguments: FOLDER, then QUERY unless --batch FILE is given.
-  TSearchSession(const TArgs& args, TProgressBar& bar);
+  // Positional arguments: FOLDER, then QUERY unless --batch FILE is given;
+  // FOLDER alone for commands that search nothing (withQuery false), which
+  // use the corpus and its lists only.
+  TSearchSession(const TArgs& args, TProgressBar& bar, bool withQuery = true);
   ~TSearchSession();
 
   // Runs the query or the batch list; the search stays owned by the session.

@@ -24,6 +24,8 @@ constexpr TCommand kCommands[] = {
     {"info", korvelin::cli::CmdInfo},
     {"search", korvelin::cli::CmdSearch},
     {"conc", korvelin::cli::CmdConc},
+    {"ngrams", korvelin::cli::CmdNgrams},
+    {"stats", korvelin::cli::CmdStats},
 };
 
 void PrintUsage(FILE* to) {
@@ -68,8 +70,18 @@ void PrintUsage(FILE* to) {
       "                           it links sys/result.css relative to itself)\n"
       "      --page N             which page of 100 rows --html writes (default 1)\n"
       "      --paragraph N        with --html FILE: the paragraph page of row N of the\n"
-      "                           output (after --filter and --sort)\n",
+      "                           output (after --filter, --sample and --sort)\n"
+      "      --sample N           keep a sample of N lines of the result (after --filter,\n"
+      "                           before --sort), as the Concordance tab samples\n"
+      "      --sample-mode MODE   random (default), equal (equal intervals) or blended\n"
+      "                           (one at random in each of N equal strata)\n"
+      "      --seed S             draw the same sample again (default: a fresh one)\n"
+      "      --plot FILE.jpg      draw where the sample lies (300 x 80, captioned)\n",
       to);
+  std::fputs("\n", to);
+  std::fputs(korvelin::cli::kNgramsHelp, to);
+  std::fputs("\n", to);
+  std::fputs(korvelin::cli::kStatsHelp, to);
   std::fputs(
       "\n"
       "Text is written as UTF-8 unless --raw-bytes asks for the corpus code page\n"

@@ -1,0 +1,131 @@
+// korvelin-cli ngrams: the N-gram list of a corpus folder, counted, cleared
+// of punctuation and numbers, filtered and sorted as on the N-gram List tab,
+// and written as the N-gram list file.
+#include <iostream>
+#include <memory>
+
+#include "CliArgs.h"
+#include "Commands.h"
+#include "Common.h"
+#include "Lists.h"
+#include "ProgressBar.h"
+#include "SearchSession.h"
+#include "StatsCommon.h"
+#include "concordance/SortLevels.h"
+#include "corpus/BaseInfo.h"
+#include "corpus/Normalizers.h"
+#include "foundation/Error.h"
+#include "foundation/Helpers.h"
+#include "foundation/TextFile.h"
+#include "lemma/Lemma.h"
+#include "query/Search.h"
+#include "statistics/NGramList.h"
+#include "statistics/Punctuation.h"
+
+namespace korvelin::cli {
+
+const char* kNgramsHelp =
+    "  ngrams FOLDER [OPTIONS]\n"
+    "      The N-gram list of the corpus, as the N-gram List tab counts it: every\n"
+    "      run of N tokens, items holding punctuation or digits removed, sorted by\n"
+    "      frequency. Prints the N-gram list file (four head lines, then term TAB\n"
+    "      frequency) or writes it to --save FILE. Options:\n"
+    "      -n N                 tokens per N-gram, 1 to 10 (default 1)\n"
+    "      --data-type NAME     Word, Char, POS, Word_POS, Lemma or POSCategory, as\n"
+    "                           offered for the corpus (default the first offered)\n"
+    "      --case               letters must match in case\n"
+    "      --keep-punctuation   keep items that hold punctuation marks\n"
+    "      --keep-numbers       keep items that hold digits\n"
+    "      --min F              keep items of frequency F or more\n"
+    "      --filter EXPR        keep items that EXPR (a regular expression) matches;\n"
+    "                           --exclude keeps the others, --filter-case minds case\n"
+    "      --sort freq|term     order of the items (default freq)\n"
+    "      --distribution       add file count, TF-IDF and the frequency in each file,\n"
+    "                           or in each group of --groups FILE (pattern=Caption lines)\n"
+    "      --save FILE          write the list to FILE (in the corpus code page)\n"
+    "      --language, --format, --no-subfolders, --no-ditto, --lemma-list FILE,\n"
+    "      --embedded-lemma, --pos-list FILE, --raw-bytes, --lists-in-code-page as for search\n";
+
+int CmdNgrams(const std::vector<std::string>& argvIn) {
+  // "-n N" is the one short option.
+  std::vector<std::string> argv = argvIn;
+  for (std::string& a : argv)
+    if (a == "-n") a = "--length";
+  std::set<std::string> flags = {"case",     "keep-punctuation", "keep-numbers",   "exclude",     "filter-case",
+                                 "distribution", "no-subfolders", "no-ditto",      "raw-bytes", "embedded-lemma",
+                                 kListsInCodePageOption};
+  std::set<std::string> valued = {"length", "data-type", "min", "filter", "sort", "groups", "save", "lemma-list",
+                                  "pos-list"};
+  valued.merge(CorrectionValued());
+  TArgs args(argv, flags, valued);
+  if (args.Has("groups") && !args.Has("distribution")) throw TUsageError{"--groups needs --distribution"};
+  for (const char* needsFilter : {"exclude", "filter-case"})
+    if (args.Has(needsFilter) && !args.Has("filter"))
+      throw TUsageError{std::string("--") + needsFilter + " needs --filter EXPR"};
+  int n = 1;
+  if (args.Has("length")) {
+    try {
+      n = args.IntValue("length", 1, 1, 10);
+    } catch (const TUsageError&) {
+      throw TUsageError{"-n needs a whole number from 1 to 10"};
+    }
+  }
+  const std::string sort = AsciiLower(args.Value("sort", "freq"));
+  if (sort != "freq" && sort != "term") throw TUsageError{"--sort is freq or term"};
+  const float minimum = NumberOption(args, "min", 0);
+
+  TProgressBar bar;
+  TSearchSession session(args, bar, false);
+  TCorpus& corpus = *session.Opened().corpus;
+  const std::string dataType = DataTypeOption(args, session);
+  const TStrList groups = GroupSettingsOption(args, session);
+  std::string pattern;
+  if (args.Has("filter")) {
+    pattern = std::string(Trim(TypedText(args.Value("filter"), "--filter", session.CodePage())));
+    if (pattern.empty()) throw EKorvelinError("--filter needs an expression: it is blank");
+  }
+
+  // N-gram lists always count punctuation tokens in the corpus size.
+  PrepareCorpusLines(corpus, &bar);
+  TSeggedCorpusBaseInfo base(&corpus, true, &bar);
+  corpus.SetBaseInfo(&base);
+  struct TDetach {
+    TCorpus& c;
+    ~TDetach() { c.SetBaseInfo(nullptr); }
+  } detach{corpus};
+
+  TNGramSearchOper search(&corpus);
+  search.EnumerateNGrams(n, &bar);
+  TNGramListOper list(&search);
+  list.SetDataType(DataTypeFromText(dataType));
+  if (session.Lemma()) list.SetLemma(session.Lemma());
+  if (session.Category()) list.SetPOSCategory(session.Category());
+  list.SetCaseSensitive(args.Has("case"));
+  list.SetShowTfIdf(true);
+  list.Build(&bar);
+
+  TStrList iniLines;
+  const TPunctuation sets = ReadPunctuationSettings(ProgramFolder(), iniLines);
+  TPunctNumberFilter exclusion(sets, corpus.Chinese(), !args.Has("keep-punctuation"), !args.Has("keep-numbers"));
+  ExcludePunctuationAndNumbers(list, exclusion);
+  list.Sort(1, -1);
+  // Filters narrow the list as it stands, as with "Loop" checked.
+  if (args.Has("min")) list.FilterByValue(-1, minimum, -1);
+  if (!pattern.empty()) {
+    // Terms of raw Chinese are written without spaces, so the pattern is
+    // matched as typed.
+    list.SetFilterCaseSensitive(args.Has("filter-case"));
+    list.FilterByRegex(pattern, !args.Has("exclude"));
+  }
+  if (sort == "term") list.Sort(0, -1);
+  bool withDistribution = false;
+  if (args.Has("distribution")) {
+    list.BuildDistribution(groups.TextIsBlank() ? nullptr : &groups, &bar);
+    withDistribution = list.NumGroups() > 0;
+  }
+  WriteTableOutput(list, withDistribution, args, corpus);
+  std::cerr << list.VisibleCount() << " item(s), " << list.HitTotal() << " hit(s)\n";
+  return 0;
+}
+
+}  // namespace korvelin::cli

@@ -1,0 +1,70 @@
+#include "StatsCommon.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "Common.h"
+#include "Lists.h"
+#include "SearchSession.h"
+#include "concordance/SortLevels.h"
+#include "corpus/Corpus.h"
+#include "foundation/Error.h"
+#include "foundation/Helpers.h"
+#include "statistics/Statistics.h"
+
+namespace korvelin::cli {
+
+std::string DataTypeOption(const TArgs& args, TSearchSession& session) {
+  const TCorpus& corpus = *session.Opened().corpus;
+  const TCorpusFlags flags{corpus.Chinese(), corpus.Segmented(), corpus.Tagged()};
+  // The built-in lemma list is always at hand; a category list only when given.
+  const std::vector<std::string> offered = DataTypeItems(flags, true, true);
+  auto list = [&] {
+    std::string names;
+    for (const std::string& n : DataTypeItems(flags, true, session.Category() != nullptr))
+      names += (names.empty() ? "" : ", ") + n;
+    return names;
+  };
+  if (!args.Has("data-type")) return offered.front();
+  const std::string typed = args.Value("data-type");
+  for (const std::string& name : offered) {
+    if (AsciiLower(name) != AsciiLower(Trim(typed))) continue;
+    if (DataTypeFromText(name) == dtPOSCategory && !session.Category())
+      throw EKorvelinError("--data-type POSCategory needs a POS-category list: --pos-list FILE");
+    if (DataTypeFromText(name) == dtLemma) session.EmbeddedLemma();
+    return name;
+  }
+  throw TUsageError{"--data-type \"" + CutForMessage(typed) + "\" is not offered for this corpus (" + list() + ")"};
+}
+
+TStrList GroupSettingsOption(const TArgs& args, const TSearchSession& session) {
+  if (!args.Has("groups")) return TStrList();
+  return ReadListFile(args.Value("groups"), "--groups", session.Reading());
+}
+
+float NumberOption(const TArgs& args, const std::string& name, float fallback) {
+  if (!args.Has(name)) return fallback;
+  const std::string text(Trim(args.Value(name)));
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    throw TUsageError{"--" + name + " needs a number, as in 5 or 0.25"};
+  return static_cast<float>(value);
+}
+
+void WriteTableOutput(const TStatistics& stats, bool withDistribution, const TArgs& args, const TCorpus& corpus) {
+  if (args.Has("save")) {
+    stats.SaveTable(args.Value("save"), withDistribution);
+    return;
+  }
+  const TStrList lines = stats.TableLines(withDistribution);
+  TStdout out;
+  const bool raw = args.Has("raw-bytes");
+  for (const std::string& line : lines.Items()) {
+    out.Buffer() += ForTerminal(line, corpus, raw);
+    out.Buffer() += "\r\n";
+    out.RowDone();
+  }
+}
+
+}  // namespace korvelin::cli

@@ -1,0 +1,37 @@
+#pragma once
+// What the ngrams and stats commands share: the data type named on the
+// command line (one the corpus offers, as the window's list would), the file
+// groups file, sort keys, and the table written to --save FILE or, as the
+// same text, to the terminal.
+#include <string>
+
+#include "CliArgs.h"
+#include "foundation/StrList.h"
+
+namespace korvelin {
+class TCorpus;
+class TStatistics;
+}  // namespace korvelin
+
+namespace korvelin::cli {
+
+class TSearchSession;
+
+// --data-type NAME (case ignored): a name the corpus offers, the first one
+// offered by default. "Lemma" without a lemma list takes the built-in one;
+// "POSCategory" needs --pos-list. The name as the window shows it.
+std::string DataTypeOption(const TArgs& args, TSearchSession& session);
+
+// The lines of --groups FILE (group settings, read like every list file),
+// or none without the option.
+TStrList GroupSettingsOption(const TArgs& args, const TSearchSession& session);
+
+// A whole number or a decimal number given to an option, as a float.
+float NumberOption(const TArgs& args, const std::string& name, float fallback);
+
+// The table (the saved table of the statistics, with the distribution when
+// asked) written to --save FILE as the window saves it, or to standard
+// output: UTF-8, or with --raw-bytes the very bytes of the saved file.
+void WriteTableOutput(const TStatistics& stats, bool withDistribution, const TArgs& args, const TCorpus& corpus);
+
+}  // namespace korvelin::cli
