@@ -12,7 +12,6 @@
 #include "SearchSession.h"
 #include "StatsCommon.h"
 #include "concordance/SortLevels.h"
-#include "corpus/BaseInfo.h"
 #include "corpus/Normalizers.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
@@ -87,12 +86,7 @@ int CmdNgrams(const std::vector<std::string>& argvIn) {
 
   // N-gram lists always count punctuation tokens in the corpus size.
   PrepareCorpusLines(corpus, &bar);
-  TSeggedCorpusBaseInfo base(&corpus, true, &bar);
-  corpus.SetBaseInfo(&base);
-  struct TDetach {
-    TCorpus& c;
-    ~TDetach() { c.SetBaseInfo(nullptr); }
-  } detach{corpus};
+  const TAttachedBaseInfo base(corpus, true, bar);
 
   TNGramSearchOper search(&corpus);
   search.EnumerateNGrams(n, &bar);

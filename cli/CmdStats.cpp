@@ -14,7 +14,6 @@
 #include "SearchSession.h"
 #include "StatsCommon.h"
 #include "concordance/SortLevels.h"
-#include "corpus/BaseInfo.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
 #include "query/Search.h"
@@ -169,12 +168,7 @@ int CmdStats(const std::vector<std::string>& argv) {
     return 0;
   }
   TCorpus& corpus = *session.Opened().corpus;
-  TSeggedCorpusBaseInfo base(&corpus, !args.Has("no-count-punctuation"), &bar);
-  corpus.SetBaseInfo(&base);
-  struct TDetach {
-    TCorpus& c;
-    ~TDetach() { c.SetBaseInfo(nullptr); }
-  } detach{corpus};
+  const TAttachedBaseInfo base(corpus, !args.Has("no-count-punctuation"), bar);
 
   TStatistics st(&search);
   if (session.Lemma()) st.SetLemma(session.Lemma());

@@ -5,6 +5,7 @@
 
 #include "Common.h"
 #include "Lists.h"
+#include "ProgressBar.h"
 #include "SearchSession.h"
 #include "concordance/SortLevels.h"
 #include "corpus/Corpus.h"
@@ -13,6 +14,13 @@
 #include "statistics/Statistics.h"
 
 namespace korvelin::cli {
+
+TAttachedBaseInfo::TAttachedBaseInfo(TCorpus& corpus, bool countPunct, TProgressBar& bar)
+    : corpus_(corpus), info_(&corpus, countPunct, &bar) {
+  corpus_.SetBaseInfo(&info_);
+}
+
+TAttachedBaseInfo::~TAttachedBaseInfo() { corpus_.SetBaseInfo(nullptr); }
 
 std::string DataTypeOption(const TArgs& args, TSearchSession& session) {
   const TCorpus& corpus = *session.Opened().corpus;

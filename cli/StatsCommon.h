@@ -8,6 +8,8 @@
 #include "CliArgs.h"
 #include "foundation/StrList.h"
 
+#include "corpus/BaseInfo.h"
+
 namespace korvelin {
 class TCorpus;
 class TStatistics;
@@ -15,7 +17,24 @@ class TStatistics;
 
 namespace korvelin::cli {
 
+class TProgressBar;
 class TSearchSession;
+
+// The corpus's base information for the length of a command: made with or
+// without punctuation tokens counted, attached to the corpus, and detached
+// again before it goes.
+class TAttachedBaseInfo {
+ public:
+  TAttachedBaseInfo(TCorpus& corpus, bool countPunct, TProgressBar& bar);
+  ~TAttachedBaseInfo();
+  TAttachedBaseInfo(const TAttachedBaseInfo&) = delete;
+  TAttachedBaseInfo& operator=(const TAttachedBaseInfo&) = delete;
+  const TSeggedCorpusBaseInfo& Info() const { return info_; }
+
+ private:
+  TCorpus& corpus_;
+  TSeggedCorpusBaseInfo info_;
+};
 
 // --data-type NAME (case ignored): a name the corpus offers, the first one
 // offered by default. "Lemma" without a lemma list takes the built-in one;

@@ -58,6 +58,13 @@ constexpr const char* kHeadRow =
 std::string ItemLink(int32_t item) { return "r" + std::to_string(item); }
 std::string CellLink(int32_t item, int32_t group) { return "r" + std::to_string(item) + "&f" + std::to_string(group); }
 
+// Closes the table and the page, and saves it.
+void EndPage(TStrList& page, const std::string& fileName) {
+  page.Add("</table></div>");
+  WriteHTMLFoot(&page);
+  page.SaveToFile(fileName);
+}
+
 // The folder of a page's chart images: "tmp" beside the page.
 std::string ImageFolderOf(const std::string& page) { return std::string(ExtractFilePath(page)) + "tmp/"; }
 
@@ -122,9 +129,7 @@ void TStatistics::WriteTablePage(const std::string& fileName, int32_t itemFrom, 
     page.Add(line);
     prog.Step();
   }
-  page.Add("</table></div>");
-  WriteHTMLFoot(&page);
-  page.SaveToFile(fileName);
+  EndPage(page, fileName);
 }
 
 void TStatistics::WriteChartPage(const std::string& fileName, int32_t itemFrom, int32_t itemTo, int32_t groupFrom,
@@ -189,9 +194,7 @@ void TStatistics::WriteChartPage(const std::string& fileName, int32_t itemFrom, 
     page.Add(line);
     prog.Step();
   }
-  page.Add("</table></div>");
-  WriteHTMLFoot(&page);
-  page.SaveToFile(fileName);
+  EndPage(page, fileName);
 }
 
 bool TStatistics::SaveChart(const std::string& fileName, std::string_view link, TChartSize size) const {

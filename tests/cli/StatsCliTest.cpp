@@ -28,6 +28,20 @@ const std::string kZh = Quote(std::string(KV_SOURCE_DIR) + "/samples/zh");
 // The hit count a command prints on stderr ("N hit(s)...").
 int64_t HitCount(const TRun& r) { return StrToInt(r.err.substr(0, r.err.find(' '))); }
 
+// Command lines that must fail with a message holding the given text.
+struct TFailure {
+  std::string args;
+  std::string message;
+};
+template <size_t N>
+void ExpectFailures(const TFailure (&cases)[N], const TTempDir& tmp) {
+  for (const auto& c : cases) {
+    TRun r = Cli(c.args, tmp);
+    EXPECT_NE(r.status, 0) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+  }
+}
+
 // The items of a printed list: term -> the fields after it.
 std::map<std::string, std::vector<std::string>> Items(const TStrList& lines) {
   std::map<std::string, std::vector<std::string>> items;
@@ -171,10 +185,7 @@ TEST(CliNgrams, DataTypesOfATaggedCorpusAndMistakes) {
   TRun wordPos = Cli("ngrams " + folder + " --data-type word_pos -n 2", tmp);
   EXPECT_EQ(Items(Lines(wordPos.out)).at("sat_VBD on_IN")[0], "1");
 
-  struct TCase {
-    std::string args;
-    std::string message;
-  } cases[] = {
+  const TFailure cases[] = {
       {"ngrams " + kEn + " -n 11", "-n needs a whole number from 1 to 10"},
       {"ngrams " + kEn + " --data-type POS", "--data-type \"POS\" is not offered for this corpus (Word, Lemma)"},
       {"ngrams " + folder + " --data-type POSCategory", "--data-type POSCategory needs a POS-category list: --pos-list FILE"},
@@ -182,11 +193,7 @@ TEST(CliNgrams, DataTypesOfATaggedCorpusAndMistakes) {
       {"ngrams " + kEn + " --exclude", "--exclude needs --filter EXPR"},
       {"ngrams " + kEn + " --min lots", "--min needs a number"},
   };
-  for (const auto& c : cases) {
-    TRun r = Cli(c.args, tmp);
-    EXPECT_NE(r.status, 0) << c.args;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
-  }
+  ExpectFailures(cases, tmp);
   TRun none = Cli("ngrams " + folder + " -n 9", tmp);
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("No hit returned!"), std::string::npos) << none.err;
@@ -256,21 +263,14 @@ TEST(CliStats, PagesChartsAndPositions) {
   EXPECT_EQ(pl[2], "Hit:\t" + std::to_string(pl.Count() - 3));
   EXPECT_TRUE(std::is_sorted(pl.Items().begin() + 3, pl.Items().end()));
 
-  struct TCase {
-    std::string args;
-    std::string message;
-  } cases[] = {
+  const TFailure cases[] = {
       {"stats " + kEn + " Alice --sort count", "--sort count needs --distribution"},
       {"stats " + kEn + " Alice --chart r5 --jpeg " + Quote(jpeg), "--chart r5: the items are r0 to r0"},
       {"stats " + kEn + " Alice --chart f1 --jpeg " + Quote(jpeg), "--chart f1 needs --distribution"},
       {"stats " + kEn + " Alice --positions all", "--positions LINK needs --save FILE"},
       {"stats " + kEn + " Alice --by-query --data-type pos", "--data-type applies to items by hit text"},
   };
-  for (const auto& k : cases) {
-    TRun r = Cli(k.args, tmp);
-    EXPECT_NE(r.status, 0) << k.args;
-    EXPECT_NE(r.err.find(k.message), std::string::npos) << k.args << ": " << r.err;
-  }
+  ExpectFailures(cases, tmp);
 }
 
 TEST(CliConc, SampleLinesBecomeTheResult) {

@@ -28,17 +28,25 @@ inline constexpr TFormat kRawChinese{false, true, false, false};
 // GBK bytes of a UTF-8 text.
 inline std::string Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8, TCodePage::Gbk); }
 
+// A corpus of files (name and text) written into dir, with the format set.
+inline std::unique_ptr<TCorpus> WriteCorpus(const TTempDir& dir,
+                                            const std::vector<std::pair<std::string, std::string>>& files,
+                                            TFormat format) {
+  TStrList list;
+  for (const auto& [name, text] : files) list.Add(dir.Write(name + ".txt", text));
+  auto corpus = std::make_unique<TCorpus>(list);
+  corpus->SetTagged(format.tagged);
+  corpus->SetChinese(format.chinese);
+  corpus->SetSegmented(format.segmented);
+  corpus->SetDittoTags(format.ditto);
+  return corpus;
+}
+
 class TConc {
  public:
   // files: name and text (lines as stored after preparation: tokens single-spaced).
   TConc(const std::vector<std::pair<std::string, std::string>>& files, TFormat format) {
-    TStrList list;
-    for (const auto& [name, text] : files) list.Add(dir.Write(name + ".txt", text));
-    corpus = std::make_unique<TCorpus>(list);
-    corpus->SetTagged(format.tagged);
-    corpus->SetChinese(format.chinese);
-    corpus->SetSegmented(format.segmented);
-    corpus->SetDittoTags(format.ditto);
+    corpus = WriteCorpus(dir, files, format);
     search = std::make_unique<TSeggedSearchOper>(corpus.get());
   }
   TConc(const std::string& text, TFormat format) : TConc({{"f0", text}}, format) {}

@@ -17,7 +17,7 @@ using test::TStatCorpus;
 
 TEST(Distribution, GroupSettingsMakeNamesHintsAndFileLists) {
   TStatCorpus c({{"news_a", "x\n"}, {"News_b", "x\n"}, {"fiction1", "x\n"}, {"poetry", "x\n"}, {"abcdefgh_x", "x\n"}},
-                test::kPlain);
+                test::kUntagged);
   ASSERT_EQ(c.corpus->GetFileInfo(1).Name, "News_b");
   TStrList settings(std::vector<std::string>{"^news=News (Newspaper texts)", "   ", "fiction", "abcdefgh",
                                              "x=Caption (Hint)", "y=Longcaption (Given)", "zzz", "s=Seven77"});
@@ -37,7 +37,7 @@ TEST(Distribution, GroupSettingsMakeNamesHintsAndFileLists) {
   }
 
   // A long Chinese caption is cut at a character boundary.
-  TStatCorpus zh({{"a", test::Gbk("\xE4\xB8\xAD") + "\n"}}, test::kRawZh);
+  TStatCorpus zh({{"a", test::Gbk("\xE4\xB8\xAD") + "\n"}}, test::kRawChinese);
   const std::string caption = "a" + test::Gbk("\xE4\xB8\xAD\xE6\x96\x87\xE6\xA0\x87\xE9\xA2\x98");  // a + 4 characters, 9 bytes
   const TFileExprArr cut = ParseGroupSettings(TStrList(std::vector<std::string>{"a=" + caption}), *zh.corpus);
   ASSERT_EQ(cut.size(), 1u);
@@ -63,7 +63,7 @@ TRecount Recount(const TStatistics& s) {
 }
 
 TEST(Distribution, OneGroupPerFileCountsAsTheHitsSay) {
-  TStatCorpus c({{"f0", "a b a c\nb a\n"}, {"f1", "c c a\n"}, {"f2", "d b\n"}}, test::kPlain);
+  TStatCorpus c({{"f0", "a b a c\nb a\n"}, {"f1", "c c a\n"}, {"f2", "d b\n"}}, test::kUntagged);
   TNGramSearchOper& ngrams = c.NGrams(1);
   TNGramListOper list(&ngrams);
   list.Build();  // a b c d
@@ -116,7 +116,7 @@ TEST(Distribution, OneGroupPerFileCountsAsTheHitsSay) {
 }
 
 TEST(Distribution, GroupsByPatternOverlapAndLeaveFilesOut) {
-  TStatCorpus c({{"news1", "a b\n"}, {"news2", "a c\n"}, {"novel", "a d\n"}, {"other", "e\n"}}, test::kPlain);
+  TStatCorpus c({{"news1", "a b\n"}, {"news2", "a c\n"}, {"novel", "a d\n"}, {"other", "e\n"}}, test::kUntagged);
   TNGramSearchOper& ngrams = c.NGrams(1);
   TNGramListOper list(&ngrams);
   list.Build();  // a b c d e
@@ -155,7 +155,7 @@ TEST(Distribution, GroupsByPatternOverlapAndLeaveFilesOut) {
 }
 
 TEST(Distribution, ItemsOutsideTheViewKeepWhatTheyHad) {
-  TStatCorpus c({{"f0", "a b a\n"}, {"f1", "b c\n"}}, test::kPlain);
+  TStatCorpus c({{"f0", "a b a\n"}, {"f1", "b c\n"}}, test::kUntagged);
   TNGramSearchOper& ngrams = c.NGrams(1);
   TNGramListOper list(&ngrams);
   list.Build();  // a b c
@@ -181,7 +181,7 @@ TEST(Distribution, ItemsOutsideTheViewKeepWhatTheyHad) {
 
 TEST(Distribution, PositionsAreTokenOffsetsOverTheStretch) {
   // Unigrams with punctuation counted: hit h is the corpus's token h.
-  TStatCorpus c({{"f0", "a b a c\nb a\n"}, {"f1", "c c a\n"}, {"f2", "d b\n"}}, test::kPlain);
+  TStatCorpus c({{"f0", "a b a c\nb a\n"}, {"f1", "c c a\n"}, {"f2", "d b\n"}}, test::kUntagged);
   TNGramSearchOper& ngrams = c.NGrams(1);
   TNGramListOper list(&ngrams);
   list.Build();

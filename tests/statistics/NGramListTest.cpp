@@ -27,7 +27,7 @@ std::vector<std::string> Terms(const TStatistics& s) {
 }
 
 TEST(NGramList, LinesShorterThanNGiveNoHit) {
-  TStatCorpus c({{"a", "one two\nthree four five\n"}}, test::kPlain);
+  TStatCorpus c({{"a", "one two\nthree four five\n"}}, test::kUntagged);
   EXPECT_KV_ERROR(TNGramListOper(&c.NGrams(4)), "No hit returned!");
   TNGramListOper list(&c.NGrams(3));
   EXPECT_EQ(list.NLength(), 3);
@@ -37,7 +37,7 @@ TEST(NGramList, LinesShorterThanNGiveNoHit) {
 TEST(NGramList, RawChineseCountsCharactersAndWritesNGramsWithoutSpaces) {
   // 红楼梦 红楼 — prepared one character a token.
   const std::string hong = Gbk("\xE7\xBA\xA2"), lou = Gbk("\xE6\xA5\xBC"), meng = Gbk("\xE6\xA2\xA6");
-  TStatCorpus c({{"a", hong + lou + meng + hong + lou + "\n"}}, test::kRawZh);
+  TStatCorpus c({{"a", hong + lou + meng + hong + lou + "\n"}}, test::kRawChinese);
   TNGramListOper chars(&c.NGrams(1));
   chars.SetDataType(dtWord);
   chars.Build();
@@ -54,7 +54,7 @@ TEST(NGramList, RawChineseCountsCharactersAndWritesNGramsWithoutSpaces) {
 }
 
 TEST(NGramList, PunctuationAndNumbersAreExcludedAsTheBoxesSay) {
-  TStatCorpus c({{"a", "the year 2000 was the end .\n"}}, test::kPlain);
+  TStatCorpus c({{"a", "the year 2000 was the end .\n"}}, test::kUntagged);
   TNGramSearchOper& ngrams = c.NGrams(2);
   const TPunctuation sets;
   struct TCase {
@@ -92,7 +92,7 @@ TEST(NGramList, ChineseMarksAreMatchedAsWholeCharacters) {
                     five = Gbk("\xEF\xBC\x95"), ren = Gbk("\xE4\xBA\xBA");
   ASSERT_EQ(de, "\xB5\xC4");
   ASSERT_EQ(a, "\xB0\xA1");
-  TStatCorpus c({{"a", de + " " + a + " " + comma + " " + five + " " + ren + " 7\n"}}, {false, true, true});
+  TStatCorpus c({{"a", de + " " + a + " " + comma + " " + five + " " + ren + " 7\n"}}, test::TFormat{false, true, true, false});
   TNGramListOper list(&c.NGrams(1));
   list.Build();
   TPunctNumberFilter filter(TPunctuation{}, true, true, true);
@@ -107,7 +107,7 @@ TEST(NGramList, ChineseMarksAreMatchedAsWholeCharacters) {
 
 TEST(NGramList, TheListFileHasFourHeadLinesWhateverTheListHolds) {
   // Terms that look like head lines do not change the head.
-  TStatCorpus c({{"a", "Size Hit(s) Item(s) Term(s) x\n"}, {"b", "x y\n"}}, {false, true, true});
+  TStatCorpus c({{"a", "Size Hit(s) Item(s) Term(s) x\n"}, {"b", "x y\n"}}, test::TFormat{false, true, true, false});
   TNGramListOper list(&c.NGrams(1));
   list.SetCaseSensitive(true);
   list.Build();
@@ -128,7 +128,7 @@ TEST(NGramList, TheListFileHasFourHeadLinesWhateverTheListHolds) {
 
 class NGramCache : public ::testing::Test {
  protected:
-  NGramCache() : c({{"a", "a b a c\n"}, {"b", "b a\n"}}, test::kPlain) {
+  NGramCache() : c({{"a", "a b a c\n"}, {"b", "b a\n"}}, test::kUntagged) {
     settings.CorpusFolder = c.dir.path() + "/";
     settings.CorpusBytes = 13;
     settings.N = 2;

@@ -15,7 +15,7 @@ using test::FileLines;
 using test::TStatCorpus;
 
 // Segmented Chinese is used as it stands, so "<b>" stays one token.
-constexpr test::TCorpusFormat kAsItStands{false, true, true};
+constexpr test::TFormat kAsItStands{false, true, true, false};
 
 // The body of a page: the lines from the table's division to its end.
 std::vector<std::string> Body(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CorpusUtil.h"
+#include "concordance/ConcFixture.h"
 #include "TestUtil.h"
 #include "corpus/BaseInfo.h"
 #include "corpus/Corpus.h"
@@ -24,34 +25,15 @@
 
 namespace korvelin::test {
 
-struct TCorpusFormat {
-  bool tagged = false;
-  bool chinese = false;
-  bool segmented = true;
-};
-inline constexpr TCorpusFormat kPlain{};
-inline constexpr TCorpusFormat kTaggedEn{true, false, true};
-inline constexpr TCorpusFormat kRawZh{false, true, false};
-
-inline std::string Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8, TCodePage::Gbk); }
-
 class TStatCorpus {
  public:
   // files: name and text; the text is prepared as a load would prepare it.
-  TStatCorpus(const std::vector<std::pair<std::string, std::string>>& files, TCorpusFormat format) {
-    TStrList list;
-    for (const auto& [name, text] : files) list.Add(dir.Write(name + ".txt", text));
-    corpus = std::make_unique<TCorpus>(list);
-    corpus->SetTagged(format.tagged);
-    corpus->SetChinese(format.chinese);
-    corpus->SetSegmented(format.segmented);
+  TStatCorpus(const std::vector<std::pair<std::string, std::string>>& files, TFormat format)
+      : corpus(WriteCorpus(dir, files, format)) {
     Finish();
   }
   // Every file of a folder, its format as detected.
-  explicit TStatCorpus(const std::string& folder) {
-    corpus = LoadFolder(folder, false);
-    Finish();
-  }
+  explicit TStatCorpus(const std::string& folder) : corpus(LoadFolder(folder, false)) { Finish(); }
 
   // A search of a query, or a batch of them.
   TSeggedSearchOper& Search(const std::string& query) {

@@ -19,7 +19,7 @@ const std::string kSamples = std::string(KV_SOURCE_DIR) + "/samples";
 
 TEST(Statistics, CreateChecksTheSearchAndItsCorpus) {
   EXPECT_KV_ERROR(TStatistics(nullptr), "Search was not executed!");
-  TStatCorpus c({{"a", "one two three\n"}}, test::kPlain);
+  TStatCorpus c({{"a", "one two three\n"}}, test::kUntagged);
   EXPECT_KV_ERROR(TStatistics(&c.Search("nothing")), "No hit returned!");
   c.Search("two");
   c.corpus->SetBaseInfo(nullptr);
@@ -56,7 +56,7 @@ TEST(Statistics, GroupingOfTaggedTextByEachDataType) {
   TStatCorpus c({{"a", "The_AT cat_NN sat_VBD on_IN the_AT mat_NN ._.\n"
                        "A_AT Cat_NN saw_VBD the_AT dog_NN ._.\n"},
                  {"b", "the_AT dog_NN ran_VBD ._.\n"}},
-                test::kTaggedEn);
+                test::kTagged);
   TNGramSearchOper& ngrams = c.NGrams(1);
   for (const uint8_t type : {dtWord, dtPOS, dtToken})
     for (const bool cs : {false, true}) {
@@ -78,7 +78,7 @@ TEST(Statistics, GroupingOfTaggedTextByEachDataType) {
 TEST(Statistics, ACaseFoldedItemIsSpeltAsItsHitWithTheGreatestNumberAsText) {
   // Unigram hits 5 and 12 are "The" and "the": "12" sorts before "5", so the
   // item is named after hit 5.
-  TStatCorpus c({{"a", "a b c d e The f g h i j k the\n"}}, test::kPlain);
+  TStatCorpus c({{"a", "a b c d e The f g h i j k the\n"}}, test::kUntagged);
   TNGramSearchOper& ngrams = c.NGrams(1);
   ASSERT_EQ(ngrams.HitMatch(5), "The");
   ASSERT_EQ(ngrams.HitMatch(12), "the");
@@ -100,7 +100,7 @@ TEST(Statistics, HitsOfAnItemAreInTheOrderOfTheirNumbersAsText) {
   // Hits 0..24 of one word: 0, 1, 10, 11, ..., 19, 2, 20, ..., 24, 3, ..., 9.
   std::string line;
   for (int i = 0; i < 25; ++i) line += "w ";
-  TStatCorpus c({{"a", line + "\n"}}, test::kPlain);
+  TStatCorpus c({{"a", line + "\n"}}, test::kUntagged);
   TNGramSearchOper& ngrams = c.NGrams(1);
   TNGramListOper list(&ngrams);
   list.Build();
@@ -125,7 +125,7 @@ TEST(Statistics, HitsOfAnItemAreInTheOrderOfTheirNumbersAsText) {
 }
 
 TEST(Statistics, EmptyTextsAreDroppedAndNothingLeftIsAnEmptyList) {
-  TStatCorpus c({{"a", "cat dog cat\n"}}, test::kPlain);
+  TStatCorpus c({{"a", "cat dog cat\n"}}, test::kUntagged);
   TNGramSearchOper& ngrams = c.NGrams(1);
   TNGramListOper tags(&ngrams);
   tags.SetDataType(dtPOS);
@@ -138,7 +138,7 @@ TEST(Statistics, EmptyTextsAreDroppedAndNothingLeftIsAnEmptyList) {
 }
 
 TEST(Statistics, OneItemPerQueryItemTakesEachBlockOfHits) {
-  TStatCorpus c({{"a", "a a a a b b c c c x\n"}}, test::kPlain);
+  TStatCorpus c({{"a", "a a a a b b c c c x\n"}}, test::kUntagged);
   TSeggedSearchOper& s = c.Batch({"a", "", "b", "zzz", "c"});
   TStatistics st(&s);
   st.SetGroupByText(false);
@@ -168,7 +168,7 @@ TEST(Statistics, OneItemPerQueryItemTakesEachBlockOfHits) {
 }
 
 TEST(Statistics, QueryItemsTypedTwiceSortAsTheListSortOrdersThem) {
-  TStatCorpus c({{"a", "a b a b c\n"}}, test::kPlain);
+  TStatCorpus c({{"a", "a b a b c\n"}}, test::kUntagged);
   TSeggedSearchOper& s = c.Batch({"b", "a", "b", "c", "a"});
   TStatistics st(&s);
   st.SetGroupByText(false);
@@ -183,7 +183,7 @@ TEST(Statistics, QueryItemsTypedTwiceSortAsTheListSortOrdersThem) {
 }
 
 TEST(Statistics, FiltersNarrowTheViewAndTheTotalsFollow) {
-  TStatCorpus c({{"a", "a a a b b c d d d d\n"}}, test::kPlain);
+  TStatCorpus c({{"a", "a a a b b c d d d d\n"}}, test::kUntagged);
   TNGramSearchOper& ngrams = c.NGrams(1);
   TNGramListOper list(&ngrams);
   list.Build();  // a 3, b 2, c 1, d 4
