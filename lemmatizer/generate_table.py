@@ -6,6 +6,8 @@ Sources (Debian packages, needed only to regenerate, never to build):
                 /usr/share/wordnet/{noun,verb,adj,adv}.exc      irregular forms
                 /usr/share/wordnet/cntlist.rev                  sense frequencies
   wamerican     /usr/share/dict/american-english                confirms regular forms
+The Early Modern English forms (goeth, goest, lovedst; hath, art, saith) are
+made by rule from the verbs above and a short hand list in this file.
 
 Usage: generate_table.py [--wordnet DIR] [--words FILE] [--out FILE] [--report FILE]
 
@@ -266,6 +268,73 @@ def build(lemmas, freq, exceptions, words):
     return forms_of, chosen, irregular, overrides
 
 
+# Early Modern English verb forms that no rule makes (form, lemma). A form
+# that is a lemma of its own (art, wilt) is listed under its verb but keeps
+# its own reading.
+EARLY_MODERN_IRREGULAR = (
+    ("hath", "have"), ("hast", "have"), ("hadst", "have"),
+    ("doth", "do"), ("dost", "do"), ("didst", "do"),
+    ("art", "be"), ("wast", "be"), ("wert", "be"),
+    ("shalt", "shall"), ("wilt", "will"), ("canst", "can"),
+    ("saith", "say"), ("saidst", "say"),
+)
+
+
+# Verbs whose old present forms are all irregular (art, hath: not "beeth",
+# "haveth").
+NO_REGULAR_EARLY_MODERN = {"be", "have"}
+
+
+def early_modern_forms(lemma, forms, chosen):
+    """The regular Early Modern English forms of a verb, made by rule from
+    its spelling and the forms the table gives it: the third person in -eth and
+    the second person in -est (goeth, goest; loveth, lovest; studieth,
+    studiest; runneth, runnest, doubled as its -ing form is), and the past
+    second person in -edst from each regular past in -ed (lovedst,
+    studiedst)."""
+    if lemma.endswith("e"):
+        stem, vowel = lemma, ""  # loveth, agreeth, dieth
+    elif len(lemma) >= 2 and lemma[-1] == "y" and lemma[-2] not in VOWELS:
+        stem, vowel = lemma[:-1] + "i", "e"  # studieth
+    elif lemma + lemma[-1] + "ing" in forms:
+        stem, vowel = lemma + lemma[-1], "e"  # runneth
+    elif lemma.endswith("c") and lemma + "king" in forms:
+        stem, vowel = lemma + "k", "e"  # panicketh
+    else:
+        stem, vowel = lemma, "e"  # goeth, walketh, playeth
+    out = [stem + vowel + "th", stem + vowel + "st"]
+    out += [f + "st" for f in forms if f.endswith("ed") and chosen.get(f) == lemma]
+    return out
+
+
+def add_early_modern(lemmas, forms_of, chosen, irregular):
+    """Adds the Early Modern English forms of every verb. A regular one that
+    is already a word of the table (a lemma or a form of any lemma: "teeth"
+    from the verb "tee", "interest" from "inter") is left out, so that the
+    old forms never change a modern reading; they are listed after the
+    modern forms of their verb."""
+    all_lemmas = set().union(*lemmas.values())
+    taken = set(chosen) | all_lemmas
+    for lemma in sorted(lemmas["v"]):
+        # A verb that is itself a form of another lemma (laden: lade) gets none.
+        if len(lemma) < 2 or lemma in NO_REGULAR_EARLY_MODERN or chosen.get(lemma, lemma) != lemma:
+            continue
+        for form in early_modern_forms(lemma, forms_of.get(lemma, []), chosen):
+            if form not in taken and valid(form):
+                forms_of[lemma].append(form)
+                chosen[form] = lemma
+                taken.add(form)
+    for form, lemma in EARLY_MODERN_IRREGULAR:
+        if form in forms_of[lemma]:
+            continue
+        forms_of[lemma].append(form)
+        if form in all_lemmas:
+            irregular.add((form, lemma))  # listed with "~": art stays art
+        else:
+            chosen[form] = lemma
+            taken.add(form)
+
+
 def write_table(path, all_lemmas, forms_of, chosen, irregular):
     """One line per lemma: the forms that resolve to it, then with a "~" its
     irregular forms that resolve to another lemma (leaf: ~leaves). Regular
@@ -282,8 +351,9 @@ def write_table(path, all_lemmas, forms_of, chosen, irregular):
     header = [
         "# English lemma table for MyDLL.so, made by lemmatizer/generate_table.py",
         "# from WordNet 3.0 (see WordNet-LICENSE.txt) and the SCOWL word list of",
-        "# Debian's wamerican. Line: lemma<TAB>forms separated by spaces; a form",
-        "# marked ~ belongs to the lemma but its own lemma is given on another line.",
+        "# Debian's wamerican, with Early Modern English verb forms made by rule.",
+        "# Line: lemma<TAB>forms separated by spaces; a form marked ~ belongs to",
+        "# the lemma but its own lemma is given on another line.",
     ]
     with open(path, "w", encoding="ascii", newline="\n") as f:
         f.write("\n".join(header + lines) + "\n")
@@ -304,6 +374,7 @@ def main():
     exceptions = read_exceptions(args.wordnet, lemmas)
     words = read_words(args.words)
     forms_of, chosen, irregular, overrides = build(lemmas, freq, exceptions, words)
+    add_early_modern(lemmas, forms_of, chosen, irregular)
     all_lemmas = set().union(*lemmas.values())
     n = write_table(args.out, all_lemmas, forms_of, chosen, irregular)
     if args.report:

@@ -146,18 +146,56 @@ TEST_F(ShippedLemmatizer, GivesTheLemmaOfEachForm) {
 TEST_F(ShippedLemmatizer, ListsTheOtherFormsOfALemma) {
   const auto go = SplitForms(lib_->Forms("go"));
   EXPECT_EQ(std::set<std::string>(go.begin(), go.end()),
-            (std::set<std::string>{"went", "goes", "gone", "going"}));
+            (std::set<std::string>{"went", "goes", "gone", "going", "goeth", "goest"}));
   EXPECT_EQ(go, SplitForms(lib_->Forms("GO"))) << "order must not depend on case";
 
   const auto be = SplitForms(lib_->Forms("be"));
   for (const char* form : {"am", "are", "is", "was", "were", "been", "being"}) {
     EXPECT_NE(std::find(be.begin(), be.end(), form), be.end()) << form;
   }
-  for (const auto& form : be) EXPECT_EQ(lib_->Lemma(form), "be") << form;
+  // "art" is listed under be but keeps its own reading.
+  for (const auto& form : be) EXPECT_EQ(lib_->Lemma(form), form == "art" ? "art" : "be") << form;
 
   // Unknown words and words that are no lemma have no forms to list.
   EXPECT_EQ(lib_->Forms("qzxv"), "");
   EXPECT_EQ(lib_->Forms("went"), "");
+}
+
+// Early Modern English: regular -eth, -est and -edst forms of every verb and
+// the irregular ones (hath, art, saith, ...), found from their lemma and
+// lemmatized to it, without changing any modern reading.
+TEST_F(ShippedLemmatizer, EarlyModernEnglishForms) {
+  const struct {
+    const char* lemma;
+    std::vector<std::string> forms;
+  } listed[] = {
+      {"go", {"goeth", "goest"}},
+      {"be", {"art", "wast", "wert"}},
+      {"run", {"runneth", "runnest"}},
+      {"study", {"studieth", "studiest", "studiedst"}},
+      {"love", {"loveth", "lovest", "lovedst"}},
+      {"have", {"hath", "hast", "hadst"}},
+      {"do", {"doth", "dost", "didst", "doeth"}},
+      {"say", {"saith", "saidst"}},
+      {"shall", {"shalt"}},
+      {"will", {"wilt"}},
+      {"can", {"canst"}},
+  };
+  for (const auto& c : listed) {
+    const auto forms = SplitForms(lib_->Forms(c.lemma));
+    for (const auto& form : c.forms) {
+      EXPECT_NE(std::find(forms.begin(), forms.end(), form), forms.end()) << c.lemma << ": " << form;
+      // Forms that are words of their own keep their reading.
+      const bool own = form == "art" || form == "wilt";
+      EXPECT_EQ(lib_->Lemma(form), own ? form : c.lemma) << form;
+    }
+  }
+  // No old form takes a modern word from its lemma: "teeth" (tee + th) and
+  // "interest" (inter + est) keep their readings, "haveth" is not made.
+  EXPECT_EQ(lib_->Lemma("teeth"), "tooth");
+  EXPECT_EQ(lib_->Lemma("interest"), "interest");
+  EXPECT_EQ(lib_->Lemma("best"), "good");
+  EXPECT_EQ(lib_->Lemma("haveth"), "");
 }
 
 TEST_F(ShippedLemmatizer, CutsALongListAtAWholeForm) {
