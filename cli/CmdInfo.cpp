@@ -23,7 +23,10 @@ int CmdInfo(const std::vector<std::string>& argv) {
 
   auto yesNo = [](bool b) { return b ? "yes" : "no"; };
   std::cout << "Files:\t" << corpus.FileCount() << "\n"
-            << "Bytes:\t" << opened.bytes << "\n"
+            << "Bytes:\t" << opened.bytes << "\n";
+  // Listed files that were gone when the corpus was read.
+  for (const std::string& skipped : corpus.SkippedFiles()) std::cout << "Skipped:\t" << skipped << "\n";
+  std::cout
             << "Chinese:\t" << yesNo(corpus.Chinese()) << "\n"
             << "Segmented:\t" << yesNo(corpus.Segmented()) << "\n"
             << "Tagged:\t" << yesNo(corpus.Tagged()) << "\n";

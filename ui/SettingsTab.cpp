@@ -339,6 +339,9 @@ void TSettingsTab::LoadCorpus(const QString& chosen) {
       frm.LogLine(QStringLiteral("#File Count: \t") + QString::number(loaded.FileCount()));
       frm.LogLine(QStringLiteral("#Data Size: \t") + QString::number(frm.CorpusBytes / 1000000.0, 'f', 3) +
                   QStringLiteral("M"));
+      // Listed files that were gone when the corpus was read.
+      for (const std::string& skipped : loaded.SkippedFiles())
+        frm.LogLine(QStringLiteral("#Skipped (no such file): \t") + QFile::decodeName(skipped.c_str()));
       frm.LogLine(QStringLiteral("-"));
 
       cbLanguage->clear();

@@ -66,7 +66,16 @@ bool StoreRawLine(std::string_view raw, std::string& text) {
   return true;
 }
 
-TCorpus::TCorpus(const TStrList& files, TProgressHook* progress) {
+namespace {
+
+[[noreturn]] void RaiseLineTooLong(const std::string& path, int64_t lineNumber) {
+  throw EKorvelinError("Line " + std::to_string(lineNumber) + " of the file \"" + path +
+                       "\" is 2 GiB or longer once prepared; please split it into shorter lines.");
+}
+
+}  // namespace
+
+TCorpus::TCorpus(const TStrList& files, TProgressHook* progress, size_t maxLineBytes) : FMaxLineBytes(maxLineBytes) {
   if (files.TextIsBlank()) throw EKorvelinError("Corpus is empty!");
   LoadFiles(files, progress);
 
@@ -82,6 +91,7 @@ void TCorpus::LoadFiles(const TStrList& files, TProgressHook* progress) {
   std::string buf;
   for (const auto& item : files.Items()) {
     if (IsBlank(item) || !FileExists(item)) {
+      if (!IsBlank(item)) FSkippedFiles.push_back(item);
       prog.Step();
       continue;
     }
@@ -112,6 +122,7 @@ void TCorpus::LoadFiles(const TStrList& files, TProgressHook* progress) {
         end = c;
       }
       if (StoreRawLine(data.substr(i, end - i), ft.text)) {
+        if (ft.text.size() - ft.starts.back() - 1 >= FMaxLineBytes) RaiseLineTooLong(item, physical);
         ft.starts.push_back(ft.text.size());
         numbers.push_back(physical);
       }
@@ -263,24 +274,30 @@ void TCorpus::NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progres
     fresh.starts.reserve(old.starts.size());
     fresh.starts.push_back(0);
     const int32_t lines = old.LineCount();
+    // Ends the pass at line l: the lines rewritten stay so, the rest as they were.
+    auto keepFrom = [&](int32_t l) {
+      fresh.text.resize(fresh.starts.back());
+      for (int32_t k = l; k < lines; ++k) {
+        fresh.text.append(old.Line(k));
+        fresh.text += '\n';
+        fresh.starts.push_back(fresh.text.size());
+      }
+      old = std::move(fresh);
+      FFilesNormalized = 0;
+    };
     for (int32_t l = 0; l < lines; ++l) {
       try {
         fresh.text += ' ';
         normalizer.Normalize(old.Line(l), fresh.text);
         fresh.text += " \n";
       } catch (const std::exception& e) {
-        // Keep what was rewritten, and the rest as it was.
-        fresh.text.resize(fresh.starts.back());
-        for (int32_t k = l; k < lines; ++k) {
-          fresh.text.append(old.Line(k));
-          fresh.text += '\n';
-          fresh.starts.push_back(fresh.text.size());
-        }
-        const std::string fileName = FFiles[f].Name;
         const std::string message = CodePageToUtf8(e.what(), CodePageFor(FChinese));
-        old = std::move(fresh);
-        FFilesNormalized = 0;
-        throw EKorvelinError("Non-Ansi Code: " + fileName + " (" + message + ")");
+        keepFrom(l);
+        throw EKorvelinError("Non-Ansi Code: " + FFiles[f].Name + " (" + message + ")");
+      }
+      if (fresh.text.size() - fresh.starts.back() - 1 >= FMaxLineBytes) {
+        keepFrom(l);
+        RaiseLineTooLong(FFiles[f].Path, FLineNumbers[f][static_cast<size_t>(l)]);
       }
       fresh.starts.push_back(fresh.text.size());
       try {

@@ -50,7 +50,12 @@ class TCorpus {
 
   // Loads every listed file that exists and detects the format from a spread
   // of sample lines. Raises "Corpus is empty!" for an empty or blank list.
-  explicit TCorpus(const TStrList& files, TProgressHook* progress = nullptr);
+  // A listed path with no file at it is skipped and named in SkippedFiles. A
+  // stored line of maxLineBytes or more (a hit's position in its line is a
+  // 32-bit number) fails the load with a message naming the file and line;
+  // tests pass a small limit.
+  explicit TCorpus(const TStrList& files, TProgressHook* progress = nullptr, size_t maxLineBytes = kMaxLineBytes);
+  static constexpr size_t kMaxLineBytes = size_t{1} << 31;
   ~TCorpus();
   TCorpus(const TCorpus&) = delete;
   TCorpus& operator=(const TCorpus&) = delete;
@@ -59,6 +64,9 @@ class TCorpus {
   int32_t LineCount(int32_t file) const;
   std::string_view GetLine(int32_t file, int32_t line) const;
   const TFileInfo& GetFileInfo(int32_t file) const;
+  // The listed paths that were passed over because no file was there (a
+  // file removed after it was listed, a link to nothing), in list order.
+  const TStrArr& SkippedFiles() const { return FSkippedFiles; }
   // The 1-based number of a stored line among all the lines of its file,
   // blank ones counted, as editors and grep number them.
   int32_t LineNumber(int32_t file, int32_t line) const;
@@ -88,7 +96,9 @@ class TCorpus {
 
   // Runs the normalizer over every stored line, storing " " + output + " ".
   // An error ends the pass with "Non-Ansi Code: <file> (<message>)"; lines
-  // already rewritten stay so and Normalized stays false. A pass cancelled
+  // already rewritten stay so and Normalized stays false; so they do when a
+  // rewritten line reaches the line limit, which fails the pass with the
+  // load's message naming the file and line. A pass cancelled
   // through the progress hook leaves the files before the one it was working
   // on rewritten and that one as it was; the next pass goes on from there.
   void NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progress = nullptr);
@@ -126,6 +136,8 @@ class TCorpus {
   bool FSegmented = false;
   bool FTagged = false;
   int32_t FFilesNormalized = 0;
+  size_t FMaxLineBytes = kMaxLineBytes;
+  TStrArr FSkippedFiles;
   int FPassKind = 0;
 };
 

@@ -19,29 +19,65 @@ namespace korvelin {
 
 namespace {
 
+// The extension of name (from its last ".") equals ext, ASCII letters in
+// either case: on the desktop systems corpora come from, "X.TXT" is a text
+// file as much as "x.txt".
+bool HasExtension(std::string_view name, std::string_view ext) {
+  const size_t dot = name.rfind('.');
+  return dot != std::string_view::npos && CompareStrings(name.substr(dot), ext, false) == 0;
+}
+
+[[noreturn]] void CannotRead(const std::string& what, const std::string& path) {
+  throw EKorvelinError("Cannot read " + what + " \"" + path + "\". " + std::strerror(errno));
+}
+
+// Nothing that cannot be read is passed over: a folder that cannot be
+// opened or listed, or an entry that cannot be looked at (a path too long
+// for the system, a folder removed or replaced while it is walked, an I/O
+// error), fails the walk with a message naming it.
 int64_t Walk(const std::string& folder, TStrList& files, bool recurse, std::string_view ext, TProgress& prog) {
   std::vector<std::string> names;
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(dir)) {
-      if (e->d_name[0] == '.') continue;  // ".", ".." and hidden entries
-      names.emplace_back(e->d_name);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) CannotRead("folder", folder);
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(dir);
+    if (!e) {
+      const int err = errno;
+      ::closedir(dir);
+      if (err != 0) {
+        errno = err;
+        CannotRead("folder", folder);
+      }
+      break;
     }
-    ::closedir(dir);
+    if (e->d_name[0] == '.') continue;  // ".", ".." and hidden entries
+    names.emplace_back(e->d_name);
   }
   std::sort(names.begin(), names.end());
   int64_t total = 0;
   for (const auto& name : names) {
     const std::string path = folder + "/" + name;
     struct stat lst {};
-    if (::lstat(path.c_str(), &lst) != 0) continue;
+    if (::lstat(path.c_str(), &lst) != 0) CannotRead("\"" + name + "\" in folder", folder);
     if (S_ISDIR(lst.st_mode)) {
       if (recurse) total += Walk(path, files, recurse, ext, prog);
       continue;
     }
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || std::string_view(name).substr(dot) != ext) continue;
+    if (!HasExtension(name, ext)) continue;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // dangling or not a file
+    if (::stat(path.c_str(), &st) != 0) {
+      // A link to nothing is listed like any file; the load passes over it
+      // as it passes over every listed file that is not there, and names it
+      // among the files it skipped.
+      if (errno != ENOENT || !S_ISLNK(lst.st_mode)) CannotRead("file", path);
+      files.Add(path);
+      prog.Step();
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) continue;  // a link to a folder is not entered
+    if (!S_ISREG(st.st_mode))
+      throw EKorvelinError("\"" + path + "\" is not a regular file (a device, a pipe or a socket).");
     files.Add(path);
     total += st.st_size;
     prog.Step();
@@ -82,6 +118,10 @@ class TInFile {
 int64_t FindCorpusFiles(const std::string& folder, TStrList& files, bool recurse, std::string_view ext,
                         TProgressHook* progress) {
   TProgress prog(progress, "Collecting files", 0);
+  // A chosen folder that is not there holds no corpus file; the front ends
+  // say so. Below it, a folder that goes away while it is walked fails.
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT) return 0;
   return Walk(folder, files, recurse, ext, prog);
 }
 
@@ -97,9 +137,14 @@ bool IsAnsiFile(const std::string& path) {
 bool IsTextFile(const std::string& path) {
   TInFile f(path);
   if (!f.ok()) throw EKorvelinError("Cannot open file \"" + path + "\". " + std::strerror(errno));
-  char buf[40960];
-  const size_t n = f.Read(buf, sizeof buf, path);
-  return std::memchr(buf, 0, n) == nullptr;
+  // The whole file: a zero byte anywhere makes the token that holds it
+  // unsearchable.
+  std::vector<char> buf(256 * 1024);
+  for (;;) {
+    const size_t n = f.Read(buf.data(), buf.size(), path);
+    if (std::memchr(buf.data(), 0, n) != nullptr) return false;
+    if (n < buf.size()) return true;
+  }
 }
 
 void CheckAnsiFiles(const TStrList& files, const std::string& reportPath, TProgressHook* progress) {

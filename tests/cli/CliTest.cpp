@@ -1,5 +1,6 @@
 // korvelin-cli run as a user runs it: output, messages and exit status.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -35,6 +36,18 @@ TEST(Cli, InfoDescribesTheSampleCorpora) {
   EXPECT_NE(zh.out.find("Chinese:\tyes\n"), std::string::npos);
   // The first prepared line, one character to a token, written as UTF-8.
   EXPECT_NE(zh.out.find("\xE7\xAC\xAC \xE4\xB8\x80 \xE5\x9B\x9E"), std::string::npos);
+}
+
+// A listed file that is gone by the time it is read (here a link to
+// nothing) is named, not passed over in silence; ".TXT" is a corpus file.
+TEST(Cli, InfoNamesTheFilesItSkipped) {
+  TTempDir tmp;
+  tmp.Write("c/A.TXT", "one two three four\n");
+  ASSERT_EQ(::symlink((tmp / "c/none.txt").c_str(), (tmp / "c/b.txt").c_str()), 0);
+  TRun run = Cli("info '" + (tmp / "c") + "'", tmp);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Files:\t1\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Skipped:\t" + (tmp / "c/b.txt") + "\n"), std::string::npos) << run.out;
 }
 
 TEST(Cli, SearchPrintsOneHitPerLineAndTheCountOnStderr) {

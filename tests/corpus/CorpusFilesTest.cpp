@@ -1,6 +1,8 @@
 #include "corpus/CorpusFiles.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,11 +21,12 @@ std::vector<std::string> Relative(const TStrList& files, const std::string& base
   return out;
 }
 
-TEST(FindCorpusFiles, NameOrderDepthFirstExactExtension) {
+TEST(FindCorpusFiles, NameOrderDepthFirstAnyCaseOfTheExtension) {
   TTempDir d;
   d.Write("b.txt", "12345");
   d.Write("a.txt", "1");
-  d.Write("c.TXT", "ignored: the extension must match byte for byte");
+  d.Write("c.TXT", "123");
+  d.Write("d.Txt", "12");
   d.Write("notes.md", "x");
   d.Write("ab/z.txt", "123");
   d.Write("ab/deeper/y.txt", "12");
@@ -32,12 +35,13 @@ TEST(FindCorpusFiles, NameOrderDepthFirstExactExtension) {
   std::filesystem::create_directory(d / "folder.txt");
 
   TStrList files;
-  EXPECT_EQ(FindCorpusFiles(d.path(), files, true, ".txt"), 11);
-  EXPECT_EQ(Relative(files, d.path()), (std::vector<std::string>{"a.txt", "ab/deeper/y.txt", "ab/z.txt", "b.txt"}));
+  EXPECT_EQ(FindCorpusFiles(d.path(), files, true, ".txt"), 16);
+  EXPECT_EQ(Relative(files, d.path()),
+            (std::vector<std::string>{"a.txt", "ab/deeper/y.txt", "ab/z.txt", "b.txt", "c.TXT", "d.Txt"}));
 
   TStrList flat;
-  EXPECT_EQ(FindCorpusFiles(d.path(), flat, false, ".txt"), 6);
-  EXPECT_EQ(Relative(flat, d.path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(FindCorpusFiles(d.path(), flat, false, ".txt"), 11);
+  EXPECT_EQ(Relative(flat, d.path()), (std::vector<std::string>{"a.txt", "b.txt", "c.TXT", "d.Txt"}));
 }
 
 TEST(FindCorpusFiles, LinksToFilesCountLinksToFoldersAreNotEntered) {
@@ -48,7 +52,54 @@ TEST(FindCorpusFiles, LinksToFilesCountLinksToFoldersAreNotEntered) {
   ASSERT_EQ(::symlink((d / "gone.txt").c_str(), (d / "real/dangling.txt").c_str()), 0);
   TStrList files;
   EXPECT_EQ(FindCorpusFiles(d.path(), files, true, ".txt"), 6);
-  EXPECT_EQ(Relative(files, d.path()), (std::vector<std::string>{"real/a.txt", "real/link.txt"}));
+  // A link to nothing is listed; the load passes over it and names it.
+  EXPECT_EQ(Relative(files, d.path()), (std::vector<std::string>{"real/a.txt", "real/dangling.txt", "real/link.txt"}));
+}
+
+// Nothing that cannot be read is passed over in silence: the walk fails
+// with the path of what it could not read.
+TEST(FindCorpusFiles, WhatCannotBeReadFailsTheWalkWithItsPath) {
+  TTempDir d;
+  auto failure = [](const std::string& folder) {
+    TStrList files;
+    try {
+      FindCorpusFiles(folder, files, true, ".txt");
+    } catch (const EKorvelinError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  // A chosen folder that is not there holds nothing; a file in its place
+  // cannot be walked.
+  TStrList none;
+  EXPECT_EQ(FindCorpusFiles(d / "gone", none, true, ".txt"), 0);
+  EXPECT_TRUE(none.Empty());
+  d.Write("file", "x");
+  EXPECT_EQ(failure(d / "file"), "Cannot read folder \"" + (d / "file") + "\". Not a directory");
+
+  // A folder whose path is longer than the system allows.
+  d.Write("deep/a.txt", "x");
+  std::string rel = "deep";
+  const std::string part(200, 'd');
+  int fd = ::open((d / "deep").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 24; ++i) {  // 24 * 201 bytes: past PATH_MAX
+    ASSERT_EQ(::mkdirat(fd, part.c_str(), 0755), 0);
+    const int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+    rel += "/" + part;
+  }
+  ::close(fd);
+  const std::string error = failure(d.path());
+  EXPECT_NE(error.find("File name too long"), std::string::npos) << error;
+  EXPECT_NE(error.find(part + "/" + part), std::string::npos) << "names the path: " << error;
+
+  // A pipe named like a corpus file.
+  TTempDir p;
+  ASSERT_EQ(::mkfifo((p / "pipe.txt").c_str(), 0644), 0);
+  EXPECT_EQ(failure(p.path()), "\"" + (p / "pipe.txt") + "\" is not a regular file (a device, a pipe or a socket).");
 }
 
 TEST(FindCorpusFiles, TotalsBeyondTwoGigabytesStayPositive) {
@@ -76,8 +127,11 @@ TEST(FileTests, AnsiAndTextTable) {
       {"utf16be.txt", std::string("\xFE\xFF\0h\0i", 6), false, false},
       {"utf16nobom.txt", std::string("h\0i\0", 4), true, false},
       {"one.txt", "\xFF", true, true},
-      {"latezero.txt", std::string(40960, 'a') + std::string(1, '\0'), true, true},
+      // The whole file is looked at, however long.
+      {"latezero.txt", std::string(40960, 'a') + std::string(1, '\0'), true, false},
       {"edgezero.txt", std::string(40959, 'a') + std::string(1, '\0'), true, false},
+      {"farzero.txt", std::string(3 << 20, 'a') + std::string(1, '\0') + "b", true, false},
+      {"long.txt", std::string(3 << 20, 'a'), true, true},
   };
   for (const auto& c : cases) {
     const std::string p = d.Write(c.name, c.bytes);

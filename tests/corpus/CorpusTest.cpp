@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "CorpusUtil.h"
+#include "corpus/Normalizers.h"
 #include "TestUtil.h"
 
 namespace korvelin {
@@ -55,6 +56,31 @@ TEST(CorpusLoading, BlankAndMissingPathsAreSkippedEmptyFilesKept) {
   EXPECT_EQ(c.GetFileInfo(1).Name, "blank");
   EXPECT_FALSE(c.Normalized());
   EXPECT_FALSE(c.DittoTags());
+  // The paths passed over are named, blanks aside.
+  EXPECT_EQ(c.SkippedFiles(), (TStrArr{" " + a, d / "missing.txt"}));
+}
+
+// A line too long for 32-bit positions is refused with the file and its
+// line number, at load or once the normalizer has lengthened it (the limit
+// is 2 GiB; these tests pass a small one).
+TEST(CorpusLoading, LinesTooLongForPositionsAreRefused) {
+  TTempDir d;
+  const std::string path = d.Write("long.txt", "short\n\n0123456789abcdefghij\n");
+  auto message = [&](int line) {
+    return "Line " + std::to_string(line) + " of the file \"" + path +
+           "\" is 2 GiB or longer once prepared; please split it into shorter lines.";
+  };
+  EXPECT_KV_ERROR(TCorpus(List({path}), nullptr, 16), message(3));
+  TCorpus fits(List({path}), nullptr, 23);  // 20 bytes and two spaces
+  EXPECT_EQ(fits.LineCount(0), 2);
+
+  const std::string marks = d.Write("marks.txt", "ok\na,b,c,d,e\n");
+  TCorpus c(List({marks}), nullptr, 16);
+  ASSERT_FALSE(c.Chinese() || c.Tagged());
+  EXPECT_KV_ERROR(PrepareCorpusLines(c), "Line 2 of the file \"" + marks +
+                                             "\" is 2 GiB or longer once prepared; please split it into shorter lines.");
+  EXPECT_FALSE(c.Normalized());
+  EXPECT_EQ(c.GetLine(0, 1), " a,b,c,d,e ") << "the line stays as it was";
 }
 
 TEST(CorpusLoading, EmptyListsAndEmptyFilesFail) {

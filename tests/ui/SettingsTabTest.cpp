@@ -1,5 +1,7 @@
 // The Settings tab: the load command, corpus language and format, lemma and
 // POS-category lists, the Files group.
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -71,6 +73,16 @@ void ExpectLoadLog(const QStringList& log, const QString& folder, int files, con
   EXPECT_EQ(log[6], "#File Count: \t" + QString::number(files));
   EXPECT_EQ(log[7], "#Data Size: \t" + size);
   EXPECT_EQ(log[8], kRule);
+}
+
+// The load log names a listed file that was gone when the corpus was read.
+TEST_F(SettingsTab, TheLoadLogNamesSkippedFiles) {
+  corpora.Write("c/a.txt", "one two three four\n");
+  ASSERT_EQ(::symlink((corpora / "c/none.txt").c_str(), (corpora / "c/b.txt").c_str()), 0);
+  Load(corpora / "c");
+  ASSERT_NE(frm->Corpus(), nullptr) << desktop.Errors.join("; ").toStdString();
+  EXPECT_TRUE(Log().contains("#Skipped (no such file): \t" + QString::fromStdString(corpora / "c/b.txt")))
+      << Log().join("\n").toStdString();
 }
 
 TEST_F(SettingsTab, LoadingTheSamples) {
@@ -298,7 +310,7 @@ TEST_F(SettingsTab, FoldersWithoutCorpusText) {
   } cases[] = {
       {"empty folder", {}},
       {"zero-byte files", {{"a.txt", ""}, {"sub/b.txt", ""}}},
-      {"other extensions", {{"A.TXT", "text"}, {"b.md", "text"}}},
+      {"other extensions", {{"A.TEXT", "text"}, {"b.md", "text"}}},
   };
   Load(SamplesFolder("en"));
   for (const auto& c : cases) {
