@@ -101,17 +101,17 @@ int CmdNgrams(const std::vector<std::string>& argvIn) {
   TStrList iniLines;
   const TPunctuation sets = ReadPunctuationSettings(ProgramFolder(), iniLines);
   TPunctNumberFilter exclusion(sets, corpus.Chinese(), !args.Has("keep-punctuation"), !args.Has("keep-numbers"));
-  ExcludePunctuationAndNumbers(list, exclusion);
-  list.Sort(1, -1);
+  ExcludePunctuationAndNumbers(list, exclusion, &bar);
+  list.Sort(1, -1, &bar);
   // Filters narrow the list as it stands, as with "Loop" checked.
-  if (args.Has("min")) list.FilterByValue(-1, minimum, -1);
+  if (args.Has("min")) list.FilterByValue(-1, minimum, -1, &bar);
   if (!pattern.empty()) {
     // Terms of raw Chinese are written without spaces, so the pattern is
     // matched as typed.
     list.SetFilterCaseSensitive(args.Has("filter-case"));
-    list.FilterByRegex(pattern, !args.Has("exclude"));
+    list.FilterByRegex(pattern, !args.Has("exclude"), &bar);
   }
-  if (sort == "term") list.Sort(0, -1);
+  if (sort == "term") list.Sort(0, -1, &bar);
   bool withDistribution = false;
   if (args.Has("distribution")) {
     list.BuildDistribution(groups.TextIsBlank() ? nullptr : &groups, &bar);

@@ -183,20 +183,20 @@ int CmdStats(const std::vector<std::string>& argv) {
   st.SetShowTfIdf(args.Has("tfidf"));
   st.BuildItems(TIntArr{}, &bar);
   if (dist) st.BuildDistribution(groups.TextIsBlank() ? nullptr : &groups, &bar);
-  st.Sort(1, -1);
+  st.Sort(1, -1, &bar);
 
   if (args.Has("min") || args.Has("max")) {
     const int32_t key = value == "freq" ? -1 : value == "count" ? -2 : value == "tfidf" ? -3 : GroupKey("--value", value, st);
-    st.FilterByValue(key, minimum, maximum);
+    st.FilterByValue(key, minimum, maximum, &bar);
   }
   if (!pattern.empty()) {
     st.SetFilterCaseSensitive(args.Has("filter-case"));
-    st.FilterByRegex(pattern, !args.Has("exclude"));
+    st.FilterByRegex(pattern, !args.Has("exclude"), &bar);
   }
-  if (sort == "term") st.Sort(0, -1);
-  else if (sort == "count") st.Sort(2, -1);
-  else if (sort == "tfidf") st.Sort(4, -1);
-  else if (sort != "freq") st.Sort(1, GroupKey("--sort", sort, st));
+  if (sort == "term") st.Sort(0, -1, &bar);
+  else if (sort == "count") st.Sort(2, -1, &bar);
+  else if (sort == "tfidf") st.Sort(4, -1, &bar);
+  else if (sort != "freq") st.Sort(1, GroupKey("--sort", sort, st), &bar);
 
   const bool withGroups = dist && st.NumGroups() > 0;
   if (args.Has("html") || charts) {

@@ -83,9 +83,9 @@ bool TPunctNumberFilter::Matches(std::string_view term) {
   return false;
 }
 
-void ExcludePunctuationAndNumbers(TStatistics& list, TPunctNumberFilter& filter) {
+void ExcludePunctuationAndNumbers(TStatistics& list, TPunctNumberFilter& filter, TProgressHook* progress) {
   if (!filter.Active()) return;
-  list.FilterByTerm([&](std::string_view term) { return !filter.Matches(term); });
+  list.FilterByTerm([&](std::string_view term) { return !filter.Matches(term); }, progress);
 }
 
 }  // namespace korvelin

@@ -12,6 +12,7 @@
 
 namespace korvelin {
 
+class TProgressHook;
 class TStatistics;
 
 // Punctuation sets, ready to go inside a regular-expression character class.
@@ -56,6 +57,6 @@ class TPunctNumberFilter {
 
 // Removes from the view of a word list every item the filter matches (a
 // filter of the list: its counts follow). Nothing when the filter is idle.
-void ExcludePunctuationAndNumbers(TStatistics& list, TPunctNumberFilter& filter);
+void ExcludePunctuationAndNumbers(TStatistics& list, TPunctNumberFilter& filter, TProgressHook* progress = nullptr);
 
 }  // namespace korvelin

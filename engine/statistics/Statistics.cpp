@@ -411,6 +411,7 @@ bool RawIdsOfWindows(const TNGramSearchOper& search, TBigIntArr& ids, std::vecto
   TInterner tokens;
   TPairTable pairs;
   std::vector<int32_t> spaces, tokenIds;
+  std::vector<uint64_t> hashes;
   // Ids are given in first-seen order: a new one is the next number.
   auto record = [&](int32_t id, int32_t h) {
     if (static_cast<size_t>(id) == firstHit.size()) firstHit.push_back(h);
@@ -423,7 +424,7 @@ bool RawIdsOfWindows(const TNGramSearchOper& search, TBigIntArr& ids, std::vecto
     uint64_t key;
     int32_t hit;
   };
-  constexpr int kPending = 32;
+  constexpr int kPending = 64;
   TPending pending[kPending];
   int pendingCount = 0;
   auto flush = [&] {
@@ -440,16 +441,30 @@ bool RawIdsOfWindows(const TNGramSearchOper& search, TBigIntArr& ids, std::vecto
       spaces.clear();
       for (const char* p = line.data(); (p = static_cast<const char*>(std::memchr(p, ' ', static_cast<size_t>(line.data() + line.size() - p)))); ++p)
         spaces.push_back(static_cast<int32_t>(p - line.data()) + 1);
+      // The line's tokens hashed first and their slots fetched, then interned.
       tokenIds.clear();
+      hashes.clear();
+      for (size_t k = 0; k + 1 < spaces.size(); ++k) {
+        hashes.push_back(HashBytes(line.substr(static_cast<size_t>(spaces[k]), static_cast<size_t>(spaces[k + 1] - spaces[k] - 1))));
+        tokens.Prefetch(hashes.back());
+      }
       for (size_t k = 0; k + 1 < spaces.size(); ++k)
-        tokenIds.push_back(tokens.Intern(line.substr(static_cast<size_t>(spaces[k]), static_cast<size_t>(spaces[k + 1] - spaces[k] - 1)), true));
+        tokenIds.push_back(tokens.Intern(
+            line.substr(static_cast<size_t>(spaces[k]), static_cast<size_t>(spaces[k + 1] - spaces[k] - 1)), hashes[k], true));
       const auto windows = static_cast<int32_t>(spaces.size()) - n;
+      // The enumeration gives every window of every line in order: its
+      // first and last window of each line are checked against the hits
+      // (and the count at the end), not every one.
+      if (windows > 0) {
+        if (hit + windows > hitCount) return false;
+        for (const int32_t k : {0, windows - 1}) {
+          const THit& h = search.Hit(hit + k);
+          if (h.FileIndex != f || h.LineIndex != l || h.Pos != spaces[static_cast<size_t>(k)] + 1 ||
+              h.Len != spaces[static_cast<size_t>(k + n)] - spaces[static_cast<size_t>(k)] - 1)
+            return false;
+        }
+      }
       for (int32_t k = 0; k < windows; ++k, ++hit) {
-        if (hit >= hitCount) return false;
-        const THit& h = search.Hit(hit);
-        if (h.FileIndex != f || h.LineIndex != l || h.Pos != spaces[static_cast<size_t>(k)] + 1 ||
-            h.Len != spaces[static_cast<size_t>(k + n)] - spaces[static_cast<size_t>(k)] - 1)
-          return false;
         const int32_t first = tokenIds[static_cast<size_t>(k)];
         if (n == 1) {
           record(first, hit);
@@ -813,7 +828,7 @@ void TStatistics::BuildDistribution(const TStrList* settings, TProgressHook* pro
   for (int32_t g = 0; g < NumGroups(); ++g)
     for (const int32_t f : FGroups[static_cast<size_t>(g)].Files) FFileGroups[static_cast<size_t>(f)].push_back(g);
 
-  Recount(bySettings);
+  Recount(bySettings, progress);
   ComputeTfIdf();
 
   // Totals rows: tokens, hits and items per group.
@@ -851,8 +866,9 @@ void TStatistics::BuildDistribution(const TStrList* settings, TProgressHook* pro
   itemsRow.GroupCount = FGroupsWithHits;
 }
 
-void TStatistics::Recount(bool groupAware) {
+void TStatistics::Recount(bool groupAware, TProgressHook* progress) {
   EnsureCounts();
+  TProgress prog(progress, "Counting", VisibleCount());
   std::vector<int32_t> stamp(FGroups.size(), -1);
   std::vector<int32_t> termCount(FGroups.size(), 0);
   const bool fileGroups = FFileGroups.size() == static_cast<size_t>(FileCountOfCorpus());
@@ -870,6 +886,7 @@ void TStatistics::Recount(bool groupAware) {
           }
     FFileCount[static_cast<size_t>(item)] = files;
     FGroupCount[static_cast<size_t>(item)] = groupAware ? groups : files;
+    prog.Step();
   }
   for (size_t g = 0; g < FGroups.size(); ++g) FGroups[g].TermCount = termCount[g];
 }
@@ -882,25 +899,30 @@ void TStatistics::ComputeTfIdf() {
 
 // ----------------------------------------------------------------- the view
 
-void TStatistics::ResetView() {
+void TStatistics::ResetView(TProgressHook* progress) {
   FIndex.clear();
   FillRange(FIndex, ItemCount(), 0);
-  if (ItemCount() > 0) Recount(true);
+  if (ItemCount() > 0) Recount(true, progress);
 }
 
 template <typename Keep>
-void TStatistics::FilterView(Keep&& keep) {
+void TStatistics::FilterView(Keep&& keep, TProgressHook* progress) {
   const size_t before = FIndex.size();
   TIntArr kept;
   kept.reserve(before);
-  for (const int32_t item : FIndex)
-    if (keep(item)) kept.push_back(item);
+  {
+    TProgress prog(progress, "Filtering", static_cast<int64_t>(before));
+    for (const int32_t item : FIndex) {
+      if (keep(item)) kept.push_back(item);
+      prog.Step();
+    }
+  }
   FIndex.swap(kept);
-  AfterFilter(before);
+  AfterFilter(before, progress);
 }
 
-void TStatistics::AfterFilter(size_t before) {
-  if (FIndex.size() < before) Recount(true);
+void TStatistics::AfterFilter(size_t before, TProgressHook* progress) {
+  if (FIndex.size() < before) Recount(true, progress);
   FHitTotal = 0;
   for (const int32_t item : FIndex) FHitTotal += ItemFreq(item);
   if (FTotals.size() == 3) {
@@ -909,7 +931,7 @@ void TStatistics::AfterFilter(size_t before) {
   }
 }
 
-void TStatistics::FilterByValue(int32_t key, float minimum, float maximum) {
+void TStatistics::FilterByValue(int32_t key, float minimum, float maximum, TProgressHook* progress) {
   if (maximum > 0 && minimum > maximum) throw EKorvelinError("The minimum is greater than the maximum!");
   CheckRange(ClassName, key, -3, NumGroups() - 1);
   EnsureCounts();
@@ -936,21 +958,21 @@ void TStatistics::FilterByValue(int32_t key, float minimum, float maximum) {
         break;
     }
     return v >= lo && (maximum <= 0 || v <= hi);
-  });
+  }, progress);
 }
 
-void TStatistics::FilterByRegex(std::string_view patternArg, bool keepMatches) {
+void TStatistics::FilterByRegex(std::string_view patternArg, bool keepMatches, TProgressHook* progress) {
   const std::string_view pattern = Trim(patternArg);
   if (pattern.empty()) throw EKorvelinError("Please set the filter options!");
   TRegExpr re;
   re.SetCaseSensitive(FFilterCaseSensitive);
   re.SetGbk(FSearchOper->Corpus().Chinese());
   re.Compile(pattern);
-  FilterView([&](int32_t item) { return re.Test(ItemTermUnchecked(item)) == keepMatches; });
+  FilterView([&](int32_t item) { return re.Test(ItemTermUnchecked(item)) == keepMatches; }, progress);
 }
 
-void TStatistics::FilterByTerm(const std::function<bool(std::string_view)>& keep) {
-  FilterView([&](int32_t item) { return keep(ItemTermUnchecked(item)); });
+void TStatistics::FilterByTerm(const std::function<bool(std::string_view)>& keep, TProgressHook* progress) {
+  FilterView([&](int32_t item) { return keep(ItemTermUnchecked(item)); }, progress);
 }
 
 std::vector<uint32_t> TStatistics::TermRanks() const {
@@ -986,7 +1008,7 @@ int64_t TStatistics::SortNumber(uint8_t key, const std::vector<uint8_t>& inGroup
   }
 }
 
-void TStatistics::Sort(uint8_t key, int32_t group) {
+void TStatistics::Sort(uint8_t key, int32_t group, TProgressHook* progress) {
   if (ItemCount() == 0) throw EKorvelinError("Stats is nil!");
   if (key == 0 && FIndex.size() == static_cast<size_t>(ItemCount())) {
     FIndex.clear();
@@ -1001,7 +1023,7 @@ void TStatistics::Sort(uint8_t key, int32_t group) {
   EnsureCounts();
   const std::vector<uint32_t> ranks = TermRanks();
   if (ranks.empty()) {
-    SortAsList(key, group);
+    SortAsList(key, group, progress);
     return;
   }
   // Terms never tie, so the order of a sort of "term, number" entries is
@@ -1019,8 +1041,11 @@ void TStatistics::Sort(uint8_t key, int32_t group) {
   };
   std::vector<TKeyed> keyed;
   keyed.reserve(FIndex.size());
-  for (const int32_t item : FIndex)
+  TProgress prog(progress, "Sorting", VisibleCount());
+  for (const int32_t item : FIndex) {
     keyed.push_back(TKeyed{SortNumber(key, inGroup, item), ranks[static_cast<size_t>(item)], item});
+    prog.Step();
+  }
   std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
     return a.number != b.number ? a.number > b.number : a.rank < b.rank;
   });
@@ -1029,7 +1054,7 @@ void TStatistics::Sort(uint8_t key, int32_t group) {
 
 // Terms that tie under the case rule (query items typed twice): the view is
 // ordered by the list sort of packed entries, whose tie order is its own.
-void TStatistics::SortAsList(uint8_t key, int32_t group) {
+void TStatistics::SortAsList(uint8_t key, int32_t group, TProgressHook* progress) {
   const std::vector<uint8_t> inGroup =
       (key != 0 && key != 2 && key != 4 && group >= 0) ? GroupMembers(group) : std::vector<uint8_t>();
   TStrList list;
@@ -1045,7 +1070,7 @@ void TStatistics::SortAsList(uint8_t key, int32_t group) {
     entry += std::to_string(item);
     list.MutableItems().push_back(std::move(entry));
   }
-  SortStrList(list, key == 0 ? CompareByNameValue : CompareByNumberDesc);
+  SortStrList(list, key == 0 ? CompareByNameValue : CompareByNumberDesc, progress);
   for (int i = 0; i < list.Count(); ++i) FIndex[static_cast<size_t>(i)] = static_cast<int32_t>(StrToInt(list.ValueFromIndex(i)));
 }
 

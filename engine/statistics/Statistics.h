@@ -114,19 +114,21 @@ class TStatistics {
   // TF-IDF and the totals rows. "Stats is nil!" without items.
   void BuildDistribution(const TStrList* settings, TProgressHook* progress = nullptr);
   // Every item visible again in build order.
-  void ResetView();
+  void ResetView(TProgressHook* progress = nullptr);
   // Keeps the visible items whose value lies in min..max (max <= 0: no
   // maximum). key -1 frequency, -2 file count, -3 TF-IDF at four decimals,
   // g >= 0 the frequency in group g.
-  void FilterByValue(int32_t key, float minimum, float maximum);
+  void FilterByValue(int32_t key, float minimum, float maximum, TProgressHook* progress = nullptr);
   // Keeps the visible items whose term the pattern matches somewhere (or,
   // with keepMatches false, those it does not match).
-  void FilterByRegex(std::string_view pattern, bool keepMatches);
+  void FilterByRegex(std::string_view pattern, bool keepMatches, TProgressHook* progress = nullptr);
   // Keeps the visible items for which keep(term) holds; counts as a filter.
-  void FilterByTerm(const std::function<bool(std::string_view)>& keep);
+  // Filters and sorts change the view only when they are through: one that
+  // fails or is cancelled leaves it as it was.
+  void FilterByTerm(const std::function<bool(std::string_view)>& keep, TProgressHook* progress = nullptr);
   // key 0 term, 2 file count, 4 TF-IDF, any other the frequency (group < 0)
   // or the frequency in a group.
-  void Sort(uint8_t key, int32_t group);
+  void Sort(uint8_t key, int32_t group, TProgressHook* progress = nullptr);
 
   // ---- queries (items, files, groups and view positions are range-checked)
   int32_t ItemCount() const { return FHitStart.empty() ? 0 : static_cast<int32_t>(FHitStart.size()) - 1; }
@@ -196,12 +198,12 @@ class TStatistics {
   void BuildByText(std::span<const int32_t> subset, TProgressHook* progress);
   void BuildByQueryItem();
   void SetTotalsRows();
-  void Recount(bool groupAware);
+  void Recount(bool groupAware, TProgressHook* progress = nullptr);
   void ComputeTfIdf();
   void Distribute(int32_t item);
   template <typename Keep>
-  void FilterView(Keep&& keep);
-  void AfterFilter(size_t before);
+  void FilterView(Keep&& keep, TProgressHook* progress);
+  void AfterFilter(size_t before, TProgressHook* progress);
   std::span<const TRun> Runs(int32_t item) const;
   // The slice of FFileHits of an item's hits in one file (empty if none).
   std::span<const int32_t> FileSlice(int32_t item, int32_t file) const;
@@ -216,7 +218,7 @@ class TStatistics {
   // Ranks of the items by term under the current case rule, or empty when
   // two terms tie under it.
   std::vector<uint32_t> TermRanks() const;
-  void SortAsList(uint8_t key, int32_t group);
+  void SortAsList(uint8_t key, int32_t group, TProgressHook* progress);
   int64_t SortNumber(uint8_t key, const std::vector<uint8_t>& inGroup, int32_t item) const;
   const TBaseInfo& BaseInfo() const;
   // Calls f with the relative position of each hit of an item (-1: all

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "StatFixture.h"
+#include "foundation/Progress.h"
 #include "statistics/NGramList.h"
 
 namespace korvelin {
@@ -248,6 +249,27 @@ TEST(Statistics, FastSortsEqualTheListSortOnARealList) {
     exact.Sort(key, -1);
     EXPECT_EQ(exact.View(), expected) << int(key);
   }
+}
+
+TEST(Statistics, ACancelledFilterOrSortLeavesTheViewAsItWas) {
+  struct TStop : TProgressHook {
+    void Tick(int64_t) override {}
+  } stop;
+  stop.RequestCancel();
+  TStatCorpus c({{"a", "a a a b b c d d d d\n"}}, test::kUntagged);
+  TNGramListOper list(&c.NGrams(1));
+  list.Build();
+  list.FilterByRegex("c", false);
+  const TIntArr view = list.View();
+  EXPECT_THROW(list.FilterByRegex("a", true, &stop), ECancelled);
+  EXPECT_THROW(list.FilterByValue(-1, 4, -1, &stop), ECancelled);
+  EXPECT_THROW(list.Sort(1, -1, &stop), ECancelled);
+  EXPECT_EQ(list.View(), view);
+  EXPECT_EQ(list.HitTotal(), 9);
+  // A cancelled count leaves no items behind.
+  EXPECT_THROW(list.BuildItems({}, &stop), ECancelled);
+  EXPECT_EQ(list.ItemCount(), 0);
+  EXPECT_KV_ERROR(list.SaveTable(c.dir / "x.txt", false), "Stats is nil!");
 }
 
 TEST(Statistics, TfIdfIsFrequencyTimesTheLogOfGroupsOverGroupCountPlusOne) {
