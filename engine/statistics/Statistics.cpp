@@ -459,7 +459,7 @@ bool RawIdsOfWindows(const TNGramSearchOper& search, TBigIntArr& ids, std::vecto
         if (hit + windows > hitCount) return false;
         for (const int32_t k : {0, windows - 1}) {
           const THit& h = search.Hit(hit + k);
-          if (h.FileIndex != f || h.LineIndex != l || h.Pos != spaces[static_cast<size_t>(k)] + 1 ||
+          if (h.ExprIndex != -1 || h.FileIndex != f || h.LineIndex != l || h.Pos != spaces[static_cast<size_t>(k)] + 1 ||
               h.Len != spaces[static_cast<size_t>(k + n)] - spaces[static_cast<size_t>(k)] - 1)
             return false;
         }
