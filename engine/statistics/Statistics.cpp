@@ -325,25 +325,48 @@ inline bool DecimalLess(int32_t a, int32_t b) { return DecimalKey(a) < DecimalKe
 
 // Puts hit numbers into the order of their decimal texts. Numbers that came
 // in ascending order form at most ten runs of equal length, each already in
-// that order, which are merged; others are sorted.
-void DecimalOrder(std::span<int32_t> hits, bool ascending) {
-  if (hits.size() < 2) return;
+// that order, which are merged; others are sorted. buffer is scratch space.
+void DecimalOrder(std::span<int32_t> hits, bool ascending, std::vector<int32_t>& buffer) {
+  const size_t n = hits.size();
+  if (n < 2) return;
   if (!ascending) {
     std::sort(hits.begin(), hits.end(), DecimalLess);
     return;
   }
-  size_t runEnd = 0;
-  const auto digitsOf = [&](size_t i) { return Digits(static_cast<uint32_t>(hits[i])); };
-  size_t i = 1;
-  while (i < hits.size() && digitsOf(i) == digitsOf(0)) ++i;
-  runEnd = i;
-  while (runEnd < hits.size()) {
-    size_t next = runEnd + 1;
-    while (next < hits.size() && digitsOf(next) == digitsOf(runEnd)) ++next;
-    std::inplace_merge(hits.begin(), hits.begin() + static_cast<ptrdiff_t>(runEnd),
-                       hits.begin() + static_cast<ptrdiff_t>(next), DecimalLess);
-    runEnd = next;
+  // The runs of equal length, found by binary search, merged in one pass:
+  // every number's key is worked out once, as it comes to the head of its run.
+  size_t bounds[12];
+  int runs = 0;
+  bounds[0] = 0;
+  for (int d = 1; d <= 10 && bounds[runs] < n; ++d) {
+    const size_t end =
+        d == 10 ? n
+                : static_cast<size_t>(std::lower_bound(hits.begin() + static_cast<ptrdiff_t>(bounds[runs]), hits.end(),
+                                                       static_cast<int64_t>(kPow10[d])) -
+                                      hits.begin());
+    if (end > bounds[runs]) bounds[++runs] = end;
   }
+  if (runs <= 1) return;
+  struct THead {
+    uint64_t key;
+    size_t pos, end;
+  };
+  THead heads[11];
+  int live = 0;
+  for (int r = 0; r < runs; ++r) heads[live++] = THead{DecimalKey(hits[bounds[r]]), bounds[r], bounds[r + 1]};
+  buffer.resize(n);
+  for (size_t out = 0; out < n; ++out) {
+    int best = 0;
+    for (int k = 1; k < live; ++k)
+      if (heads[k].key < heads[best].key) best = k;
+    THead& head = heads[best];
+    buffer[out] = hits[head.pos];
+    if (++head.pos == head.end)
+      head = heads[--live];
+    else
+      head.key = DecimalKey(hits[head.pos]);
+  }
+  std::copy(buffer.begin(), buffer.end(), hits.begin());
 }
 
 // The first eight bytes of a key, big-endian, zero-padded: ordering by it
@@ -434,8 +457,18 @@ bool RawIdsOfWindows(const TNGramSearchOper& search, TBigIntArr& ids, std::vecto
   };
   int32_t hit = 0;
   const int32_t hitCount = search.HitCount();
-  for (int32_t f = 0; f < corpus.FileCount(); ++f) {
+  struct TWindow {
+    int32_t hit, line, pos, len;
+  };
+  int32_t f = 0;
+  auto matches = [&](const TWindow& w) {
+    const THit& h = search.Hit(w.hit);
+    return h.ExprIndex == -1 && h.FileIndex == f && h.LineIndex == w.line && h.Pos == w.pos && h.Len == w.len;
+  };
+  for (; f < corpus.FileCount(); ++f) {
     const TFileText& ft = corpus.FileText(f);
+    bool checkedFirst = false;
+    TWindow lastOfFile{-1, 0, 0, 0};
     for (int32_t l = 0; l < ft.LineCount(); ++l) {
       const std::string_view line = ft.Line(l);
       spaces.clear();
@@ -452,17 +485,16 @@ bool RawIdsOfWindows(const TNGramSearchOper& search, TBigIntArr& ids, std::vecto
         tokenIds.push_back(tokens.Intern(
             line.substr(static_cast<size_t>(spaces[k]), static_cast<size_t>(spaces[k + 1] - spaces[k] - 1)), hashes[k], true));
       const auto windows = static_cast<int32_t>(spaces.size()) - n;
-      // The enumeration gives every window of every line in order: its
-      // first and last window of each line are checked against the hits
-      // (and the count at the end), not every one.
+      // The enumeration gives every window of every line in order: the first
+      // and the last window of each file are checked against the hits (and
+      // the count at the end), not every one.
       if (windows > 0) {
         if (hit + windows > hitCount) return false;
-        for (const int32_t k : {0, windows - 1}) {
-          const THit& h = search.Hit(hit + k);
-          if (h.ExprIndex != -1 || h.FileIndex != f || h.LineIndex != l || h.Pos != spaces[static_cast<size_t>(k)] + 1 ||
-              h.Len != spaces[static_cast<size_t>(k + n)] - spaces[static_cast<size_t>(k)] - 1)
-            return false;
-        }
+        const TWindow firstOfLine{hit, l, spaces[0] + 1, spaces[static_cast<size_t>(n)] - spaces[0] - 1};
+        if (!checkedFirst && !matches(firstOfLine)) return false;
+        checkedFirst = true;
+        const auto k = static_cast<size_t>(windows - 1);
+        lastOfFile = TWindow{hit + windows - 1, l, spaces[k] + 1, spaces[k + static_cast<size_t>(n)] - spaces[k] - 1};
       }
       for (int32_t k = 0; k < windows; ++k, ++hit) {
         const int32_t first = tokenIds[static_cast<size_t>(k)];
@@ -476,6 +508,7 @@ bool RawIdsOfWindows(const TNGramSearchOper& search, TBigIntArr& ids, std::vecto
         }
       }
     }
+    if (lastOfFile.hit >= 0 && !matches(lastOfFile)) return false;
   }
   flush();
   return hit == hitCount;
@@ -656,11 +689,12 @@ void TStatistics::BuildByText(std::span<const int32_t> subset, TProgressHook* pr
   }
   TBigIntArr().swap(ids);
   const bool ascending = std::is_sorted(subset.begin(), subset.end());
+  std::vector<int32_t> buffer;
   for (int32_t item = 0; item < finalCount; ++item) {
     DecimalOrder(std::span<int32_t>(FHitList.data() + FHitStart[static_cast<size_t>(item)],
                                     static_cast<size_t>(FHitStart[static_cast<size_t>(item) + 1] -
                                                         FHitStart[static_cast<size_t>(item)])),
-                 ascending);
+                 ascending, buffer);
     prog.Step();
   }
 

@@ -53,6 +53,19 @@ TEST(Statistics, GroupingMatchesTheSortOfPackedEntriesOnTheSamples) {
   }
 }
 
+TEST(Statistics, HitsThatAreNotOneEnumerationAreGroupedAsTexts) {
+  // Windows enumerated twice into one search: grouped by their texts all
+  // the same, every hit counted.
+  TStatCorpus c({{"a", "x y x y z\n"}, {"b", "y z\n"}}, test::kUntagged);
+  TNGramSearchOper& ngrams = c.NGrams(2);
+  ngrams.EnumerateNGrams(2);
+  ngrams.EnumerateNGrams(1);
+  TNGramListOper list(&ngrams);
+  list.Build();
+  EXPECT_TRUE(ItemsOf(list) == ReferenceItems(ngrams, dtToken, false));
+  EXPECT_EQ(list.HitTotal(), 2 * 5 + 7);
+}
+
 TEST(Statistics, GroupingOfTaggedTextByEachDataType) {
   TStatCorpus c({{"a", "The_AT cat_NN sat_VBD on_IN the_AT mat_NN ._.\n"
                        "A_AT Cat_NN saw_VBD the_AT dog_NN ._.\n"},
