@@ -11,9 +11,23 @@ namespace korvelin {
 // cannot be opened, and a read error message when reading fails.
 std::string ReadFileBytes(const std::string& path);
 
-// Writes data to a temporary file beside path and renames it over path, so
-// that an interrupted or failed write (a full disk, say) leaves any older file
-// as it was. Raises "Cannot write file "<path>". <reason>" on failure.
+// The file name that stands for standard output, as on a Linux command line.
+inline constexpr std::string_view kStandardOutput = "-";
+
+// Writes data to path completely or not at all; every page and saved file is
+// written through here.
+// - A regular file, or a name not taken yet, gets a temporary file beside it
+//   that is renamed over it once all the data is written, so an interrupted
+//   or failed write (a full disk, say) leaves any older file as it was. A file
+//   replaced keeps its permission bits (and its owner where the user may keep
+//   it); a new file gets 0666 less the umask.
+// - A symbolic link is followed to its final target, which is written as
+//   above; the link stays a link.
+// - What exists and is not a regular file (a FIFO, a terminal, a device) is
+//   opened and written directly, never replaced by a regular file; so is an
+//   open descriptor named through /dev/fd, /dev/stdout or /proc/self/fd.
+// - kStandardOutput is standard output, written directly.
+// Raises "Cannot write file "<path>". <reason>" on failure.
 void WriteFileAtomic(const std::string& path, std::string_view data);
 
 // True when path names a regular file (a symbolic link to one counts).
