@@ -207,6 +207,7 @@ int CmdConc(const std::vector<std::string>& argv) {
 
   TSeggedDisplay display(&search);
   ApplyDisplaySettings(display, settings);
+  if (args.Has("html")) display.SetInlineStyleSheet(!InProgramFolder(args.Value("html")));
 
   TIntArr result;
   std::string expression;

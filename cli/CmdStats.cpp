@@ -201,6 +201,7 @@ int CmdStats(const std::vector<std::string>& argv) {
   const bool withGroups = dist && st.NumGroups() > 0;
   if (args.Has("html") || charts) {
     const std::string page = args.Value(charts ? "charts" : "html");
+    st.SetInlineStyleSheet(!InProgramFolder(page));
     const int32_t groupFrom = withGroups ? groupRange.first : 0;
     if (charts)
       st.WriteChartPage(page, items.first, items.second, groupFrom, groupRange.second, &bar);

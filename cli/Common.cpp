@@ -1,5 +1,6 @@
 #include "Common.h"
 
+#include <filesystem>
 #include <iostream>
 
 #include "ProgressBar.h"
@@ -46,6 +47,13 @@ void TStdout::Flush() {
   std::cout.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   std::cout.flush();
   buffer_.clear();
+}
+
+bool InProgramFolder(const std::string& page) {
+  if (page == kStandardOutput) return false;
+  std::error_code ec;
+  const auto folder = std::filesystem::absolute(page, ec).parent_path();
+  return !ec && std::filesystem::equivalent(folder, ProgramFolder(), ec);
 }
 
 }  // namespace korvelin::cli

@@ -34,6 +34,11 @@ std::string ForTerminal(std::string_view bytes, const TCorpus& corpus, bool raw)
 // have it.
 std::string FileNameField(const TCorpus& corpus, int32_t file, bool raw);
 
+// True when a page is to be written into the program folder, where its link
+// to sys/*.css reaches the style sheet; a page written anywhere else, or to
+// standard output ("-"), carries its sheet.
+bool InProgramFolder(const std::string& page);
+
 // Standard output written a large piece at a time as rows are made, so that
 // no output waits in memory for the end of a long run.
 class TStdout {

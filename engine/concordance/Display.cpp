@@ -439,7 +439,7 @@ void TSeggedDisplay::WritePage(const std::string& fileName, const TIntArr& hits,
   const auto [from, to] = PageRange(static_cast<int64_t>(list.size), toNo, fromNo);
 
   TStrList page;
-  WriteHTMLHead(kResultStyleSheet, PageTitle(from, to, list.size), &page);
+  WriteHTMLHead(kResultStyleSheet, PageTitle(from, to, list.size), &page, THtmlHead::Of(CodePageFor(FSearchOper->Corpus().Chinese()), FInlineSheet));
   page.Add("<table>");
   const bool tagged = Tagged();
   TProgress prog(progress, "Writing page", to >= from ? to - from + 1 : 0);
@@ -537,7 +537,7 @@ void TSeggedDisplay::WriteHighlightedPage(const std::string& fileName, std::stri
   const bool tagged = Tagged();
 
   TStrList page;
-  WriteHTMLHead(kResultStyleSheet, PageTitle(from, to, list.size), &page);
+  WriteHTMLHead(kResultStyleSheet, PageTitle(from, to, list.size), &page, THtmlHead::Of(CodePageFor(FSearchOper->Corpus().Chinese()), FInlineSheet));
   page.Add("<table>");
   TProgress prog(progress, "Writing page", to >= from ? to - from + 1 : 0);
   std::vector<size_t> offsets;
@@ -609,7 +609,7 @@ void TSeggedDisplay::WriteParagraph(const std::string& fileName, int32_t hit) {
   auto paragraphNo = [](int64_t n) { return "<span class=\"i\">(Paragraph " + std::to_string(n) + ")</span></div>"; };
 
   TStrList page;
-  WriteHTMLHead(kResultStyleSheet, title + " (" + std::to_string(L + 1) + ")", &page);
+  WriteHTMLHead(kResultStyleSheet, title + " (" + std::to_string(L + 1) + ")", &page, THtmlHead::Of(CodePageFor(corpus.Chinese()), FInlineSheet));
   page.Add("<br>");
   page.Add("<div class=\"f\">" + PageFileName(h.FileIndex) + "</div>");
   if (L > 0)

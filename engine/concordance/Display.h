@@ -68,6 +68,10 @@ class TDisplay {
   virtual void WriteParagraph(const std::string& fileName, int32_t hit) = 0;
 
   void SetScope(uint8_t scope) { FScope = scope; }
+  // Pages carry their style sheet's text instead of importing it by its
+  // path: for pages saved outside the program folder.
+  void SetInlineStyleSheet(bool on) { FInlineSheet = on; }
+  bool InlineStyleSheet() const { return FInlineSheet; }
   // Tables are not owned; a null table raises the setter's message.
   void SetLemma(TLemma* lemma);
   void SetPOSCategory(TPOSCategory* category);
@@ -109,6 +113,7 @@ class TDisplay {
   const std::string& TextFileName(int32_t file) const;
 
   uint8_t FScope = 0;
+  bool FInlineSheet = false;
   TLemma* FLemma = nullptr;
   TPOSCategory* FPOSCategory = nullptr;
   const TSearchOper* FSearchOper;

@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
+#include "foundation/TextFile.h"
 
 namespace korvelin {
 
@@ -91,16 +92,31 @@ std::string JoinSideOf(const Arr& tokens, bool isLeft, int markAt, std::vector<s
 
 }  // namespace
 
-void WriteHTMLHead(std::string_view styleSheet, std::string_view title, TStrList* page) {
+void WriteHTMLHead(std::string_view styleSheet, std::string_view title, TStrList* page, const THtmlHead& head) {
   if (!page) throw EKorvelinError(kNoPage);
+  std::string sheet;
+  if (head.InlineSheet) {
+    const std::string folder = head.SheetFolder.empty() ? ProgramFolder() : head.SheetFolder;
+    sheet = ReadFileBytes(folder + (folder.empty() || folder.back() == '/' ? "" : "/") + std::string(styleSheet));
+  }
   page->Clear();
   page->Add(
       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">");
   page->Add("<html xmlns=\"http://www.w3.org/1999/xhtml\">");
-  page->Add("<head>");
+  // The character set first, before any text the browser has to decode.
+  page->Add(std::string("<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=") +
+            CodePageName(head.CodePage) + "\" />");
   page->Add("<title>" + HtmlEscape(title) + "</title>");
-  page->Add("<style type=\"text/css\">@import \"" + std::string(styleSheet) + "\";</style>");
+  if (head.InlineSheet) {
+    TStrList lines;
+    lines.SetText(sheet);
+    page->Add("<style type=\"text/css\">");
+    for (const std::string& line : lines.Items()) page->Add(line);
+    page->Add("</style>");
+  } else {
+    page->Add("<style type=\"text/css\">@import \"" + std::string(styleSheet) + "\";</style>");
+  }
   page->Add("</head>");
   page->Add("<body oncontextmenu=\"return false\">");
   page->Add("");

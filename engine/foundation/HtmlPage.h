@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/CodePage.h"
 #include "foundation/StrList.h"
 #include "foundation/Types.h"
 
@@ -51,9 +52,31 @@ inline constexpr std::string_view kResultStyleSheet = "sys/result.css";
 inline constexpr std::string_view kStatStyleSheet = "sys/stat.css";
 inline constexpr std::string_view kCreditLine = "Korvelin concordancer";
 
-// Clears the page and adds the eight head lines (the title is text and is
-// escaped); "No HTML file was specified!" without a page.
-void WriteHTMLHead(std::string_view styleSheet, std::string_view title, TStrList* page);
+// How a page is headed. It names its character set, the corpus code page it
+// is saved in, so that it shows right in any browser. Pages in the program
+// folder import their style sheet by its path relative to the page, as the
+// window's views need; a page saved anywhere else carries the sheet's text,
+// read from the program folder, so that it looks the same wherever it is.
+struct THtmlHead {
+  TCodePage CodePage = TCodePage::Windows1252;
+  bool InlineSheet = false;
+  // The folder that holds sys/ for an inline sheet; empty: ProgramFolder().
+  std::string SheetFolder;
+
+  static THtmlHead Of(TCodePage codePage, bool inlineSheet) {
+    THtmlHead head;
+    head.CodePage = codePage;
+    head.InlineSheet = inlineSheet;
+    return head;
+  }
+};
+
+// Clears the page and adds the head lines (the title is text and is
+// escaped): the document type, the html element, the head with the
+// character set, the title and the style sheet, and the body. Raises "No
+// HTML file was specified!" without a page, and the read error of an inline
+// sheet that cannot be read.
+void WriteHTMLHead(std::string_view styleSheet, std::string_view title, TStrList* page, const THtmlHead& head);
 // Adds the six foot lines; "No HTML file was specified!" without a page.
 void WriteHTMLFoot(TStrList* page);
 

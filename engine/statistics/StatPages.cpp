@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "corpus/Corpus.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
 #include "foundation/HtmlPage.h"
 #include "foundation/Progress.h"
 #include "foundation/TextFile.h"
+#include "query/Search.h"
 #include "statistics/Statistics.h"
 
 namespace korvelin {
@@ -33,6 +35,11 @@ TPageRange NormalizeRange(const TStatistics& s, int32_t itemFrom, int32_t itemTo
   r.FirstGroup = std::max(groupFrom - 1, -1);
   r.LastGroup = std::min(groupTo - 1, s.NumGroups() - 1);
   return r;
+}
+
+// Pages are saved in the corpus code page and say so.
+THtmlHead PageHead(const TStatistics& s) {
+  return THtmlHead::Of(CodePageFor(s.Search().Corpus().Chinese()), s.InlineStyleSheet());
 }
 
 std::string PageTitle(const TStatistics& s, const char* kind, const TPageRange& r) {
@@ -76,7 +83,7 @@ void TStatistics::WriteTablePage(const std::string& fileName, int32_t itemFrom, 
   if (ItemCount() == 0) throw EKorvelinError("Stats is nil!");
   const TPageRange r = NormalizeRange(*this, itemFrom, itemTo, groupFrom, groupTo);
   TStrList page;
-  WriteHTMLHead(kStatStyleSheet, PageTitle(*this, "table", r), &page);
+  WriteHTMLHead(kStatStyleSheet, PageTitle(*this, "table", r), &page, PageHead(*this));
   page.Add("<div class=\"tb\"><table>");
   std::string line = kHeadRow;
   if (r.Groups()) {
@@ -157,7 +164,7 @@ void TStatistics::WriteChartPage(const std::string& fileName, int32_t itemFrom, 
   };
 
   TStrList page;
-  WriteHTMLHead(kStatStyleSheet, PageTitle(*this, "plotchart", r), &page);
+  WriteHTMLHead(kStatStyleSheet, PageTitle(*this, "plotchart", r), &page, PageHead(*this));
   page.Add("<div class=\"tb\"><table>");
   std::string line = kHeadRow;
   if (r.Groups()) {

@@ -92,11 +92,15 @@ class TStatistics {
   void SetPOSCategory(TPOSCategory* category);
   void SetGroupByText(bool on) { FGroupByText = on; }
   void SetShowTfIdf(bool on) { FShowTfIdf = on; }
+  // Pages carry their style sheet's text instead of importing it by its
+  // path: for pages saved outside the program folder.
+  void SetInlineStyleSheet(bool on) { FInlineSheet = on; }
 
   bool CaseSensitive() const { return FCaseSensitive; }
   bool FilterCaseSensitive() const { return FFilterCaseSensitive; }
   bool GroupByText() const { return FGroupByText; }
   bool ShowTfIdf() const { return FShowTfIdf; }
+  bool InlineStyleSheet() const { return FInlineSheet; }
   uint8_t DataType() const { return FDataType; }
   int64_t CorpusSize() const { return FCorpusSize; }
   int64_t HitTotal() const { return FHitTotal; }
@@ -254,6 +258,7 @@ class TStatistics {
   TPOSCategory* FPOSCategory = nullptr;
   const TSearchOper* FSearchOper;
   bool FGroupByText = true;
+  bool FInlineSheet = false;
   int64_t FHitTotal = 0;
   TTotalStatArr FTotals;
 

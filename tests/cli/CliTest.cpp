@@ -1,8 +1,10 @@
 // korvelin-cli run as a user runs it: output, messages and exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -308,6 +310,72 @@ TEST(Samples, EnglishTextsHoldOneParagraphPerLineAndLoadWhole) {
   const size_t text = r.out.find('\n', r.out.find("Tokens without punctuation:"));
   ASSERT_NE(text, std::string::npos) << r.out;
   EXPECT_EQ(std::count(r.out.begin() + static_cast<std::ptrdiff_t>(text) + 1, r.out.end(), '\n'), nonBlank);
+}
+
+}  // namespace
+}  // namespace korvelin
+
+namespace korvelin {
+namespace {
+
+// Standard output is written directly (no temporary copy of the output lies
+// about in the temporary folder); a saved file keeps its permissions and its
+// links; a page names its character set and carries its style sheet unless it
+// is written into the program folder beside sys/.
+TEST(CliConc, OutputGoesWhereItIsSent) {
+  TTempDir tmp, tmpFolder;
+  const char* tmpdirWas = std::getenv("TMPDIR");
+  const std::string tmpdirOld = tmpdirWas ? tmpdirWas : "";
+  ::setenv("TMPDIR", tmpFolder.path().c_str(), 1);
+  const std::string en = "conc '" + kSamples + "/en' 'Cheshire Cat' ";
+  TRun shown = Cli(en + "--save -", tmp);
+  TRun page = Cli(en + "--html -", tmp);
+  if (tmpdirWas) ::setenv("TMPDIR", tmpdirOld.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  EXPECT_TRUE(std::filesystem::is_empty(tmpFolder.path()));
+
+  const std::string saved = tmp.Write("saved.txt", "old");
+  ASSERT_EQ(::chmod(saved.c_str(), 0600), 0);
+  std::filesystem::create_symlink(saved, tmp / "link.txt");
+  TRun s = Cli(en + "--save '" + (tmp / "link.txt") + "'", tmp);
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(tmp / "link.txt"));
+  EXPECT_EQ(std::filesystem::status(saved).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const std::string bytes = test::ReadAll(saved);
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out, CodePageToUtf8(bytes, TCodePage::Windows1252));
+  // Saved in Windows-1252, shown in UTF-8.
+  EXPECT_NE(bytes.find("\t\x91 It 's a\t Cheshire cat \t, \x92 said the Duchess\r\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("\t\xE2\x80\x98 It 's a\t"), std::string::npos);
+
+  // The sheet's first rule, as the page shows it inline.
+  TStrList sheet;
+  sheet.LoadFromFile(std::string(KV_PROGRAM_DIR) + "/sys/result.css");
+  ASSERT_GT(sheet.Count(), 0);
+  const std::string inlineSheet = "<style type=\"text/css\">\r\n" + sheet[0] + "\r\n";
+  const std::string linked = "<style type=\"text/css\">@import \"sys/result.css\";</style>";
+  const std::string cp1252 = "content=\"text/html; charset=windows-1252\"";
+  ASSERT_EQ(page.status, 0) << page.err;
+  EXPECT_EQ(page.out.rfind("<!DOCTYPE html", 0), 0u);
+  EXPECT_NE(page.out.find(cp1252), std::string::npos);
+  EXPECT_NE(page.out.find(inlineSheet), std::string::npos);
+  EXPECT_EQ(page.out.find(linked), std::string::npos);
+
+  const std::string inProgram = std::string(KV_PROGRAM_DIR) + "/cli-test-" + std::to_string(::getpid()) + ".htm";
+  TRun p = Cli(en + "--html '" + inProgram + "'", tmp);
+  const std::string programPage = test::ReadAll(inProgram);
+  std::filesystem::remove(inProgram);
+  ASSERT_EQ(p.status, 0) << p.err;
+  EXPECT_NE(programPage.find(linked), std::string::npos);
+  EXPECT_NE(programPage.find(cp1252), std::string::npos);
+
+  TRun zh = Cli("conc '" + kSamples + "/zh' '\xE5\xAE\x9D\xE7\x8E\x89' --html '" + (tmp / "zh.htm") + "'", tmp);
+  ASSERT_EQ(zh.status, 0) << zh.err;
+  const std::string zhPage = test::ReadAll(tmp / "zh.htm");
+  EXPECT_NE(zhPage.find("content=\"text/html; charset=GBK\""), std::string::npos);
+  EXPECT_NE(zhPage.find(inlineSheet), std::string::npos);
+  EXPECT_NE(zhPage.find("\xB1\xA6\xD3\xF1"), std::string::npos);  // the query's two characters in GBK
 }
 
 }  // namespace

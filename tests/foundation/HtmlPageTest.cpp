@@ -13,13 +13,13 @@ namespace {
 TEST(HtmlPage, HeadAndFoot) {
   TStrList page;
   page.Add("left over");
-  WriteHTMLHead("sys/result.css", "a<b & c", &page);
+  WriteHTMLHead("sys/result.css", "a<b & c", &page, THtmlHead{});
   WriteHTMLFoot(&page);
   const std::vector<std::string> expected = {
       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">",
       "<html xmlns=\"http://www.w3.org/1999/xhtml\">",
-      "<head>",
+      "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\" />",
       "<title>a&lt;b &amp; c</title>",
       "<style type=\"text/css\">@import \"sys/result.css\";</style>",
       "</head>",
@@ -33,8 +33,39 @@ TEST(HtmlPage, HeadAndFoot) {
       "</body></html>",
   };
   EXPECT_EQ(page.Items(), expected);
-  EXPECT_KV_ERROR(WriteHTMLHead("sys/stat.css", "t", nullptr), "No HTML file was specified!");
+  EXPECT_KV_ERROR(WriteHTMLHead("sys/stat.css", "t", nullptr, THtmlHead{}), "No HTML file was specified!");
   EXPECT_KV_ERROR(WriteHTMLFoot(nullptr), "No HTML file was specified!");
+}
+
+// A page names its code page, and carries its style sheet when it is to be
+// saved away from the program folder.
+TEST(HtmlPage, CharacterSetAndInlineStyleSheet) {
+  test::TTempDir program;
+  program.Write("sys/stat.css", "td.k { color: red; }\r\n.t > td { width: 1px; }\n");
+  TStrList page;
+  THtmlHead head;
+  head.CodePage = TCodePage::Gbk;
+  head.InlineSheet = true;
+  head.SheetFolder = program.path();
+  WriteHTMLHead("sys/stat.css", "t", &page, head);
+  const std::vector<std::string> expected = {
+      "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=GBK\" />",
+      "<title>t</title>",
+      "<style type=\"text/css\">",
+      "td.k { color: red; }",
+      ".t > td { width: 1px; }",
+      "</style>",
+      "</head>",
+  };
+  EXPECT_EQ(std::vector<std::string>(page.Items().begin() + 2, page.Items().begin() + 9), expected);
+  EXPECT_EQ(page.Items().back(), "");
+  EXPECT_EQ(page[page.Count() - 2], "<body oncontextmenu=\"return false\">");
+
+  // A sheet that is not there is an error, and the page is left as it was.
+  head.SheetFolder = program / "elsewhere/";
+  EXPECT_KV_ERROR(WriteHTMLHead("sys/stat.css", "t", &page, head),
+                  "Cannot open file \"" + (program / "elsewhere/sys/stat.css") + "\". No such file or directory");
+  EXPECT_EQ(page[3], "<title>t</title>");
 }
 
 TEST(HtmlPage, WordAndTagParts) {
