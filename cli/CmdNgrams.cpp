@@ -20,6 +20,7 @@
 #include "query/Search.h"
 #include "statistics/NGramList.h"
 #include "statistics/Punctuation.h"
+#include "statistics/StatSettings.h"
 
 namespace korvelin::cli {
 
@@ -88,21 +89,18 @@ int CmdNgrams(const std::vector<std::string>& argvIn) {
   PrepareCorpusLines(corpus, &bar);
   const TAttachedBaseInfo base(corpus, true, bar);
 
-  TNGramSearchOper search(&corpus);
-  search.EnumerateNGrams(n, &bar);
-  TNGramListOper list(&search);
-  list.SetDataType(DataTypeFromText(dataType));
-  if (session.Lemma()) list.SetLemma(session.Lemma());
-  if (session.Category()) list.SetPOSCategory(session.Category());
-  list.SetCaseSensitive(args.Has("case"));
-  list.SetShowTfIdf(true);
-  list.Build(&bar);
-
+  TNGramListSettings settings;
+  settings.N = n;
+  settings.DataType = DataTypeFromText(dataType);
+  settings.CaseSensitive = args.Has("case");
+  settings.Lemma = session.Lemma();
+  settings.Category = session.Category();
+  settings.FilterPunctuation = !args.Has("keep-punctuation");
+  settings.FilterNumbers = !args.Has("keep-numbers");
   TStrList iniLines;
-  const TPunctuation sets = ReadPunctuationSettings(ProgramFolder(), iniLines);
-  TPunctNumberFilter exclusion(sets, corpus.Chinese(), !args.Has("keep-punctuation"), !args.Has("keep-numbers"));
-  ExcludePunctuationAndNumbers(list, exclusion, &bar);
-  list.Sort(1, -1, &bar);
+  settings.Punctuation = ReadPunctuationSettings(ProgramFolder(), iniLines);
+  const TNGramList made = MakeNGramList(corpus, settings, &bar);
+  TNGramListOper& list = *made.List;
   // Filters narrow the list as it stands, as with "Loop" checked.
   if (args.Has("min")) list.FilterByValue(-1, minimum, -1, &bar);
   if (!pattern.empty()) {
@@ -114,7 +112,7 @@ int CmdNgrams(const std::vector<std::string>& argvIn) {
   if (sort == "term") list.Sort(0, -1, &bar);
   bool withDistribution = false;
   if (args.Has("distribution")) {
-    list.BuildDistribution(groups.TextIsBlank() ? nullptr : &groups, &bar);
+    list.BuildDistribution(GroupSettingsInUse(&groups), &bar);
     withDistribution = list.NumGroups() > 0;
   }
   WriteTableOutput(list, withDistribution, args, corpus);

@@ -17,6 +17,7 @@
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
 #include "query/Search.h"
+#include "statistics/StatSettings.h"
 #include "statistics/Statistics.h"
 
 namespace korvelin::cli {
@@ -170,20 +171,16 @@ int CmdStats(const std::vector<std::string>& argv) {
   TCorpus& corpus = *session.Opened().corpus;
   const TAttachedBaseInfo base(corpus, !args.Has("no-count-punctuation"), bar);
 
-  TStatistics st(&search);
-  if (session.Lemma()) st.SetLemma(session.Lemma());
-  if (session.Category()) st.SetPOSCategory(session.Category());
-  if (args.Has("by-query")) {
-    st.SetGroupByText(false);
-  } else {
-    st.SetGroupByText(true);
-    st.SetDataType(DataTypeFromText(dataType));
-    st.SetCaseSensitive(false);
-  }
-  st.SetShowTfIdf(args.Has("tfidf"));
-  st.BuildItems(TIntArr{}, &bar);
-  if (dist) st.BuildDistribution(groups.TextIsBlank() ? nullptr : &groups, &bar);
-  st.Sort(1, -1, &bar);
+  TStatSettings settings;
+  settings.ByQueryItem = args.Has("by-query");
+  if (!settings.ByQueryItem) settings.DataType = DataTypeFromText(dataType);
+  settings.ShowTfIdf = args.Has("tfidf");
+  settings.Distribution = dist;
+  settings.GroupSettings = &groups;
+  settings.Lemma = session.Lemma();
+  settings.Category = session.Category();
+  const std::unique_ptr<TStatistics> made = MakeStatistics(search, settings, TIntArr{}, &bar);
+  TStatistics& st = *made;
 
   if (args.Has("min") || args.Has("max")) {
     const int32_t key = value == "freq" ? -1 : value == "count" ? -2 : value == "tfidf" ? -3 : GroupKey("--value", value, st);
