@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -22,6 +23,8 @@
 #include <cmath>
 
 #include "BrowserView.h"
+#include "NumericEdit.h"
+#include "StatisticsTab.h"
 #include "BusyIndicator.h"
 #include "ControlHelpers.h"
 #include "Desktop.h"
@@ -29,7 +32,10 @@
 #include "MainWindow.h"
 #include "Paging.h"
 #include "SettingsTab.h"
+#include "WidgetMaker.h"
+#include "WorkingFiles.h"
 #include "concordance/Display.h"
+#include "concordance/Sample.h"
 #include "concordance/DisplaySettings.h"
 #include "concordance/SortLevels.h"
 #include "corpus/Corpus.h"
@@ -45,37 +51,15 @@ namespace {
 
 constexpr const char* kConcPage = "conc.htm";
 constexpr const char* kParaPage = "para.htm";
-constexpr const char* kBlankPage = "sys/blank.htm";
-const QString kTextFilter = QStringLiteral("Text File (*.txt)");
 const QString kQuickSortBases[] = {QStringLiteral("L3"), QStringLiteral("L2"), QStringLiteral("L1"),
                                    QStringLiteral("Node"), QStringLiteral("R1"), QStringLiteral("R2"),
                                    QStringLiteral("R3")};
-
-template <typename T, typename... Args>
-T* Make(const char* name, Args&&... args) {
-  T* w = new T(std::forward<Args>(args)...);
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QString Hits(int64_t n) { return QString::number(n) + QStringLiteral(" hit(s)"); }
 
 float Seconds(const TWorkClock& clock) { return static_cast<float>(clock.Seconds()); }
-
-// The extension as the last "." of the name part starts it ("" without one).
-QString Extension(const QString& path) {
-  const QString name = QFileInfo(path).fileName();
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  return dot < 0 ? QString() : name.mid(dot);
-}
-
-void SetTextColour(QLineEdit* edit, const QColor& colour) {
-  QPalette p = edit->palette();
-  p.setColor(QPalette::Text, colour);
-  edit->setPalette(p);
-}
 
 }  // namespace
 
@@ -160,37 +144,47 @@ void TConcordanceTab::BuildWidgets() {
   // The lines above, the paragraph of a hit below.
   plConc = Make<QWidget>("plConc");
   splConc = Make<QSplitter>("splConc", Qt::Vertical);
-  splConc->setChildrenCollapsible(true);
   plConcLines = Make<QWidget>("plConcLines");
   wbConcLines = Make<TBrowserView>("wbConcLines");
-  auto* linesBox = new QVBoxLayout(plConcLines);
-  linesBox->setContentsMargins(0, 0, 0, 0);
-  linesBox->addWidget(wbConcLines);
+  FillPanel(plConcLines, wbConcLines);
   plConcParas = Make<QWidget>("plConcParas");
   wbConcParas = Make<TBrowserView>("wbConcParas");
-  auto* parasBox = new QVBoxLayout(plConcParas);
-  parasBox->setContentsMargins(0, 0, 0, 0);
-  parasBox->addWidget(wbConcParas);
+  FillPanel(plConcParas, wbConcParas);
   plConcParas->setVisible(false);
-  splConc->addWidget(plConcLines);
-  splConc->addWidget(plConcParas);
-  splConc->setStretchFactor(0, 1);
-  auto* concBox = new QVBoxLayout(plConc);
-  concBox->setContentsMargins(0, 0, 0, 0);
-  concBox->addWidget(splConc);
+  SplitPanel(plConc, splConc, plConcLines, plConcParas);
 
   plConcInfo = Make<QWidget>("plConcInfo");
   cbConcPage = Make<QComboBox>("cbConcPage");
-  cbConcPage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  cbConcPage->setMinimumContentsLength(9);
+  SetUpPageCombo(cbConcPage);
   lbConcPageInfo = Make<QLabel>("lbConcPageInfo");
   btnConcStat = Make<QPushButton>("btnConcStat", QStringLiteral("Stats."));
   btnConcCol = Make<QPushButton>("btnConcCol", QStringLiteral("Coll."));
+
+  // The sample: where it lies in a small plot, its size, the command.
+  plConcSample = Make<QWidget>("plConcSample");
+  imgConcSamplePlot = Make<QLabel>("imgConcSamplePlot");
+  imgConcSamplePlot->setFixedSize(kSamplePlotSize.Width, kSamplePlotSize.Height);
+  imgConcSamplePlot->setToolTip(QStringLiteral("Double-click for a larger plot"));
+  imgConcSamplePlot->installEventFilter(this);
+  imgConcSamplePlot->setVisible(false);
+  edtConcSample = Make<TNumericEdit>("edtConcSample");
+  edtConcSample->setValue(30);
+  edtConcSample->setMinimumWidth(edtConcSample->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
+  btnConcSample = Make<QPushButton>("btnConcSample", QStringLiteral("Sampling"));
+  btnConcSample->setEnabled(false);
+  auto* sampleRow = new QHBoxLayout(plConcSample);
+  sampleRow->setContentsMargins(0, 0, 0, 0);
+  sampleRow->addWidget(imgConcSamplePlot);
+  sampleRow->addWidget(edtConcSample);
+  sampleRow->addWidget(btnConcSample);
+  plConcSample->setVisible(false);
+
   auto* infoRow = new QHBoxLayout(plConcInfo);
   infoRow->setContentsMargins(0, 0, 0, 0);
   infoRow->addWidget(new QLabel(QStringLiteral("Page:")));
   infoRow->addWidget(cbConcPage);
   infoRow->addWidget(lbConcPageInfo, 1);
+  infoRow->addWidget(plConcSample);
   infoRow->addWidget(btnConcStat);
   infoRow->addWidget(btnConcCol);
   EnableInfoPanel(false);
@@ -234,7 +228,9 @@ void TConcordanceTab::BuildWidgets() {
   setTabOrder(btnConcFilter, wbConcLines);
   setTabOrder(wbConcLines, wbConcParas);
   setTabOrder(wbConcParas, cbConcPage);
-  setTabOrder(cbConcPage, btnConcStat);
+  setTabOrder(cbConcPage, edtConcSample);
+  setTabOrder(edtConcSample, btnConcSample);
+  setTabOrder(btnConcSample, btnConcStat);
   setTabOrder(btnConcStat, btnConcCol);
   setFocusProxy(edtConcSearch);
 
@@ -302,17 +298,25 @@ void TConcordanceTab::BuildSettings() {
   scope->addWidget(new QLabel(QStringLiteral("Filter Scope:")));
   scope->addWidget(cklConcScope, 1);
 
+  cbxConcEnableSample = Make<QCheckBox>("cbxConcEnableSample", QStringLiteral("KWIC Sampling "));
+  gbConcSampleMode = Make<QGroupBox>("gbConcSampleMode", QStringLiteral(" Sample Mode "));
+  cbxConcSampleMode = Make<QComboBox>("cbxConcSampleMode");
+  cbxConcSampleLoop = Make<QCheckBox>("cbxConcSampleLoop", QStringLiteral("Loop"));
+  auto* sampleRow = new QHBoxLayout(gbConcSampleMode);
+  sampleRow->addWidget(cbxConcSampleMode, 1);
+  sampleRow->addWidget(cbxConcSampleLoop);
+
   auto* box = new QVBoxLayout(group);
   box->addLayout(spans);
   box->addWidget(gbPowerSort);
   box->addWidget(gbConcDisplay);
   box->addLayout(scope);
+  box->addWidget(cbxConcEnableSample);
+  box->addWidget(gbConcSampleMode);
 }
 
 void TConcordanceTab::Connect() {
-  auto on = [this](auto* sender, auto signal, auto handler) {
-    connect(sender, signal, this, [this, handler] { frm.Guarded([this, handler] { (this->*handler)(); }); });
-  };
+  auto on = [this](auto* sender, auto signal, auto handler) { frm.OnSignal(sender, signal, this, handler); };
   on(btnConcSearch, &QPushButton::clicked, &TConcordanceTab::btnConcSearchClick);
   on(edtConcSearch, &QLineEdit::returnPressed, &TConcordanceTab::edtConcSearchKeyPress);
   on(edtConcSearch, &QLineEdit::textChanged, &TConcordanceTab::edtConcSearchChange);
@@ -332,12 +336,16 @@ void TConcordanceTab::Connect() {
     connect(a, &QAction::triggered, this, [this, a] { frm.Guarded([this, a] { mimSortClick(a); }); });
   // activated: the user's choices only; a selection made from code runs nothing.
   on(cbConcPage, &QComboBox::activated, &TConcordanceTab::cbConcPageChange);
-  connect(wbConcLines, &TBrowserView::BeforeNavigate, this,
-          [this](const QString& target) { frm.Guarded([this, target] { wbConcLinesBeforeNavigate2(target); }); });
+  on(wbConcLines, &TBrowserView::BeforeNavigate, &TConcordanceTab::wbConcLinesBeforeNavigate2);
   on(btnConcSave, &QPushButton::clicked, &TConcordanceTab::btnConcSaveClick);
   on(cbConcLeftSpan, &QComboBox::activated, &TConcordanceTab::cbConcLeftSpanChange);
   on(cbConcRightSpan, &QComboBox::activated, &TConcordanceTab::cbConcRightSpanChange);
   on(cbLeftMode, &QComboBox::activated, &TConcordanceTab::cbLeftModeChange);
+  on(btnConcStat, &QPushButton::clicked, &TConcordanceTab::btnConcStatClick);
+  on(btnConcSample, &QPushButton::clicked, &TConcordanceTab::btnConcSampleClick);
+  on(edtConcSample, &TNumericEdit::valueChanged, &TConcordanceTab::edtConcSampleChange);
+  on(edtConcSample, &TNumericEdit::returnPressed, &TConcordanceTab::edtConcSampleKeyPress);
+  on(cbxConcEnableSample, &QCheckBox::toggled, &TConcordanceTab::cbxConcEnableSampleClick);
   for (int i = 0; i < 5; ++i)
     connect(cbSortType[static_cast<size_t>(i)], &QComboBox::activated, this,
             [this, i] { frm.Guarded([this, i] { cbSortTypeChange(i); }); });
@@ -362,6 +370,12 @@ void TConcordanceTab::Reset() {
   ClearCombos(gbPowerSort);
   ClearCombos(gbConcDisplay);
   for (int i = 0; i < cklConcScope->count(); ++i) cklConcScope->item(i)->setCheckState(Qt::Unchecked);
+  cbxConcSampleMode->clear();
+  cbxConcSampleMode->addItems({QStringLiteral("Random"), QStringLiteral("Equal"), QStringLiteral("Blended")});
+  cbxConcSampleMode->setCurrentIndex(0);
+  // Its handler hides the sample controls and unticks the sample's Loop.
+  cbxConcEnableSample->setChecked(false);
+  cbxConcEnableSampleClick();
 }
 
 void TConcordanceTab::TabShow() {
@@ -387,6 +401,7 @@ void TConcordanceTab::ResetConcordance() {
   cbxConcLoop->setChecked(false);
   lbConcPageInfo->clear();
   cbConcPage->clear();
+  HideSamplePlot();
   EnableInfoPanel(false);
   HideParagraph();
   plConcFilter->setVisible(false);
@@ -399,11 +414,13 @@ void TConcordanceTab::ResetConcordance() {
 
 void TConcordanceTab::EnableInfoPanel(bool enabled) {
   SetPanelEnabled(plConcInfo, enabled);
-  btnConcStat->setEnabled(false);
+  // The Collocation tab runs "Coll." once it is there.
   btnConcCol->setEnabled(false);
 }
 
 void TConcordanceTab::HideParagraph() { plConcParas->setVisible(false); }
+
+void TConcordanceTab::HideSamplePlot() { imgConcSamplePlot->setVisible(false); }
 
 void TConcordanceTab::UpdateSearchEnabled() {
   const bool batch = cbxConcBatchSearch->isChecked();
@@ -524,9 +541,7 @@ void TConcordanceTab::btnConcSearchClick() {
   int32_t n = 0;
   {
     TBusyScope busy(frm.Busy());
-    // Preparing the lines rewrites them under a concordance's views.
-    if (!corpus->Normalized()) frm.ResetResultTabs(true);
-    PrepareCorpusLines(*corpus, &frm.Busy());
+    frm.PrepareCorpus();
     // The search runs beside the current concordance, which goes only once
     // it is done: a search that is cancelled or fails leaves it as it was.
     auto next = std::make_unique<TSeggedSearchOper>(corpus);
@@ -557,6 +572,9 @@ void TConcordanceTab::btnConcSearchClick() {
       plConcFilter->setVisible(true);
       EnableInfoPanel(true);
       cbConcPage->setEnabled(FillPageCombo(cbConcPage, n, kPageSize));
+      edtConcSample->setMaximum(n);
+      edtConcSample->setValue(std::min(n, 30));
+      btnConcSample->setEnabled(edtConcSample->value() > 0);
       plConcLines->setEnabled(true);
     } else {
       ShowLines(ProgramFile(kBlankPage));
@@ -632,6 +650,7 @@ void TConcordanceTab::btnConcFilterClick() {
   if (!btnConcFilter->isEnabledTo(&frm)) return;
   const TWorkClock clock = frm.StartClock();
   HideParagraph();
+  HideSamplePlot();
   frm.ResetResultTabs(false);
   // Every refusal ends here; the results and their page stay as they were.
   auto empty = [this] { frm.ShowMsg(QStringLiteral("The result is empty!")); };
@@ -882,28 +901,118 @@ void TConcordanceTab::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
+// --------------------------------------------------------------- sampling
+
+void TConcordanceTab::btnConcStatClick() { frm.tsStat->Open(); }
+
+void TConcordanceTab::cbxConcEnableSampleClick() {
+  const bool on = cbxConcEnableSample->isChecked();
+  plConcSample->setVisible(on);
+  SetPanelEnabled(gbConcSampleMode, on);
+  if (!on) cbxConcSampleLoop->setChecked(false);
+}
+
+void TConcordanceTab::edtConcSampleChange() {
+  HideSamplePlot();
+  btnConcSample->setEnabled(edtConcSample->value() > 0 && !frm.AllHits.empty());
+}
+
+void TConcordanceTab::edtConcSampleKeyPress() {
+  if (edtConcSample->value() > 0) btnConcSampleClick();
+}
+
+void TConcordanceTab::btnConcSampleClick() {
+  const TWorkClock clock = frm.StartClock();
+  const bool loop = cbxConcSampleLoop->isChecked();
+  TSeggedDisplay* display = frm.ConcDisplay();
+  int32_t n = 0;
+  int32_t population = 0;
+  if (display != nullptr) {
+    HideParagraph();
+    HideSamplePlot();
+    // The sample is drawn, plotted, sorted and its page written before
+    // anything in view changes: a refusal ("Input value should be greater
+    // than 1!") or a stop leaves the result and its page as they were.
+    const TSortInfoArr displayLevels = display->SortInfo();
+    TIntArr sample;
+    try {
+      TBusyScope busy(frm.Busy());
+      ConfigureDisplay(display, frm.PowerSortLevels, true);
+      const TIntArr& from = loop && !frm.ResultHits.empty() ? frm.ResultHits : frm.AllHits;
+      population = static_cast<int32_t>(from.size());
+      if (edtConcSample->value() > population) edtConcSample->setValue(population);
+      n = static_cast<int32_t>(edtConcSample->value());
+      TSampleOper sampler;
+      sampler.SetMode(SampleModeOfIndex(cbxConcSampleMode->currentIndex()));
+      sampler.SetPopulation(population);
+      sampler.Draw(n);
+      sample.reserve(sampler.Sample().size());
+      for (const int32_t p : sampler.Sample()) sample.push_back(from[static_cast<size_t>(p)]);
+      // The small plot fills its image on the screen pixel for pixel.
+      const qreal ratio = imgConcSamplePlot->devicePixelRatioF();
+      const TChartSize small{static_cast<int32_t>(std::lround(kSamplePlotSize.Height * ratio)),
+                             static_cast<int32_t>(std::lround(kSamplePlotSize.Width * ratio))};
+      sampler.Plot(ProgramFile("SamplePlot.jpg"), small, false);
+      sampler.Plot(ProgramFile("BigSamplePlot.jpg"), kBigSamplePlotSize, true);
+      if (!frm.PowerSortLevels.empty()) sample = display->Sort(sample, &frm.Busy());
+      display->WritePage(ProgramFile(kConcPage), sample, !frm.PowerSortLevels.empty(), kPageSize, 1, &frm.Busy());
+    } catch (...) {
+      display->SetSortInfo(displayLevels);
+      throw;
+    }
+    frm.ResetResultTabs(false);
+    frm.ResultHits = std::move(sample);
+    FFilterPage = false;
+    FFilterExpression.clear();
+    QPixmap plot;
+    if (plot.load(QFile::decodeName(QByteArray::fromStdString(ProgramFile("SamplePlot.jpg"))))) {
+      plot.setDevicePixelRatio(imgConcSamplePlot->devicePixelRatioF());
+      imgConcSamplePlot->setPixmap(plot);
+      imgConcSamplePlot->setVisible(true);
+    }
+    ShowLines(ProgramFile(kConcPage));
+    cbConcPage->clear();
+    cbConcPage->setEnabled(FillPageCombo(cbConcPage, n, kPageSize));
+    lbConcPageInfo->setText(QString::number(n) + QStringLiteral(" hit(s) in ") + QString::number(population) +
+                            QStringLiteral(" result(s)."));
+    cbxConcLoop->setEnabled(!frm.ResultHits.empty());
+    btnConcSave->setEnabled(!frm.ResultHits.empty());
+  }
+
+  TLog& entry = frm.LogEntry;
+  entry.Header = "#Sample:";
+  entry.Result = std::to_string(n) + "/" + std::to_string(population);
+  entry.Options = loop ? "Loop" : "";
+  entry.Detail = cbxConcSampleMode->currentText().toStdString();
+  entry.Seconds = Seconds(clock);
+  frm.WriteLogEntry();
+}
+
+void TConcordanceTab::imgConcSamplePlotDblClick() {
+  const QString big = QFile::decodeName(QByteArray::fromStdString(ProgramFile("BigSamplePlot.jpg")));
+  if (QFileInfo::exists(big)) frm.Desktop().ShowPicture(big);
+}
+
+bool TConcordanceTab::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == imgConcSamplePlot && event->type() == QEvent::MouseButtonDblClick) {
+    frm.Guarded([this] { imgConcSamplePlotDblClick(); });
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 // ------------------------------------------------------------------- save
 
 void TConcordanceTab::btnConcSaveClick() {
   TSeggedDisplay* display = frm.ConcDisplay();
   if (display == nullptr) return;
-  const QString start = FSaveFolder.isEmpty() ? QDir::homePath() : FSaveFolder;
-  const std::optional<QString> chosen = frm.Desktop().SaveFileName(&frm, start, kTextFilter);
-  const QString name = chosen ? chosen->trimmed() : QString();
-  if (name.isEmpty()) return;
-  QString target = name;
-  if (Extension(name) != QLatin1String(".txt")) target += QStringLiteral(".txt");
-  // The dialog asked about the name chosen, not about the one written.
-  if (target != name && QFileInfo::exists(target) &&
-      !frm.Desktop().Confirm(&frm, kAppTitle,
-                             QFileInfo(target).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?")))
-    return;
+  const std::optional<QString> target = frm.AskSaveName(kTextFilter, QStringLiteral(".txt"));
+  if (!target) return;
   {
     TBusyScope busy(frm.Busy());
-    display->SaveToText(LocalPath(target), frm.ResultHits, &frm.Busy());
+    display->SaveToText(LocalPath(*target), frm.ResultHits, &frm.Busy());
   }
-  FSaveFolder = QFileInfo(target).absolutePath();
-  frm.Desktop().RevealInExplorer(target);
+  frm.Desktop().RevealInExplorer(*target);
 }
 
 }  // namespace korvelin

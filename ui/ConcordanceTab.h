@@ -4,7 +4,9 @@
 // in the results, saving, and the paragraph of a hit in the pane below. It
 // also builds the Concordance group of the Settings tab, whose settings it
 // reads. The search, its display and the hit lists belong to the window,
-// since the Statistics and Collocation tabs count over them too.
+// since the Statistics and Collocation tabs count over them too. A sample of
+// the lines (random, at equal intervals or blended) becomes the result, with
+// a plot of where it lies.
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -30,6 +32,7 @@ class QToolButton;
 namespace korvelin {
 
 class TBrowserView;
+class TNumericEdit;
 class TSeggedDisplay;
 class TfrmMain;
 
@@ -84,6 +87,12 @@ class TConcordanceTab : public QWidget {
   void cbConcRightSpanChange();
   void cbLeftModeChange();
   void cbSortTypeChange(int row);
+  void btnConcStatClick();
+  void btnConcSampleClick();
+  void edtConcSampleChange();
+  void edtConcSampleKeyPress();
+  void cbxConcEnableSampleClick();
+  void imgConcSamplePlotDblClick();
 
   // The tab.
   QCheckBox* cbxConcCase;
@@ -122,6 +131,10 @@ class TConcordanceTab : public QWidget {
   QLabel* lbConcPageInfo;
   QPushButton* btnConcStat;
   QPushButton* btnConcCol;
+  QWidget* plConcSample;
+  QLabel* imgConcSamplePlot;
+  TNumericEdit* edtConcSample;
+  QPushButton* btnConcSample;
   QPushButton* btnConcSave;
 
   // The Concordance group of the Settings tab.
@@ -135,9 +148,14 @@ class TConcordanceTab : public QWidget {
   QComboBox* cbCenterMode;
   QComboBox* cbRightMode;
   QListWidget* cklConcScope;
+  QCheckBox* cbxConcEnableSample;
+  QGroupBox* gbConcSampleMode;
+  QComboBox* cbxConcSampleMode;
+  QCheckBox* cbxConcSampleLoop;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildWidgets();
@@ -152,6 +170,7 @@ class TConcordanceTab : public QWidget {
   // plConcInfo and its controls; "Stats." and "Coll." wait for their tabs.
   void EnableInfoPanel(bool enabled);
   void HideParagraph();
+  void HideSamplePlot();
   void ShowLines(const std::string& page);
   std::string ProgramFile(std::string_view name) const;
   std::string ToCorpus(const QString& text) const;
@@ -163,7 +182,6 @@ class TConcordanceTab : public QWidget {
   // expression; its other pages are highlighted the same way.
   bool FFilterPage = false;
   std::string FFilterExpression;
-  QString FSaveFolder;
 };
 
 }  // namespace korvelin

@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "GroupBar.h"
@@ -65,6 +67,33 @@ bool FillPageCombo(QComboBox* combo, int64_t total, int64_t perPage) {
   for (const auto& item : items) combo->addItem(QString::fromStdString(item));
   combo->setCurrentIndex(0);
   return true;
+}
+
+QWidget* FillPanel(QWidget* panel, QWidget* child) {
+  auto* box = new QVBoxLayout(panel);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(child);
+  return child;
+}
+
+void SplitPanel(QWidget* panel, QSplitter* splitter, QWidget* top, QWidget* bottom) {
+  splitter->setChildrenCollapsible(true);
+  splitter->addWidget(top);
+  splitter->addWidget(bottom);
+  splitter->setStretchFactor(0, 1);
+  FillPanel(panel, splitter);
+}
+
+void SetUpPageCombo(QComboBox* combo) {
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  combo->setMinimumContentsLength(9);
+  combo->setEnabled(false);
+}
+
+void SetTextColour(QLineEdit* edit, const QColor& colour) {
+  QPalette p = edit->palette();
+  p.setColor(QPalette::Text, colour);
+  edit->setPalette(p);
 }
 
 void SetGroupsOpened(TGroupBar* bar, bool opened) {

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <utility>
 
+class QColor;
 class QComboBox;
+class QLineEdit;
+class QSplitter;
 class QWidget;
 
 namespace korvelin {
@@ -22,6 +25,15 @@ void ResetFilterPanel(QWidget* container);
 // and selects the first; false, with the combo unchanged, when the rows do
 // not fill one page.
 bool FillPageCombo(QComboBox* combo, int64_t total, int64_t perPage);
+// panel holds child edge to edge; returns child.
+QWidget* FillPanel(QWidget* panel, QWidget* child);
+// panel holds splitter edge to edge, which holds top over bottom; the top
+// takes what the panel grows.
+void SplitPanel(QWidget* panel, QSplitter* splitter, QWidget* top, QWidget* bottom);
+// A page-range combo: as wide as its ranges, disabled until filled.
+void SetUpPageCombo(QComboBox* combo);
+// The colour of an edit's text (a filter box turns red when it excludes).
+void SetTextColour(QLineEdit* edit, const QColor& colour);
 // Opens or closes every group of the bar.
 void SetGroupsOpened(TGroupBar* bar, bool opened);
 // Fills combo with lo..hi as decimal texts and selects item index; lo and hi

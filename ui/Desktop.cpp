@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
@@ -21,16 +22,17 @@ namespace {
 
 const QString kFileManager = QStringLiteral("org.freedesktop.FileManager1");
 
-// xdg-open on a folder, found in paths (none: PATH); nothing without it.
-// It reads and writes nothing of the window's: without a file manager it
-// complains on its output or starts a text-mode browser on the terminal.
-void OpenFolderWith(const QStringList& paths, const QString& folder) {
+// xdg-open on a folder or a file, found in paths (none: PATH); nothing
+// without it. It reads and writes nothing of the window's: without a file
+// manager it complains on its output or starts a text-mode browser on the
+// terminal.
+void OpenWith(const QStringList& paths, const QString& target) {
   const QString name = QStringLiteral("xdg-open");
   const QString exe = paths.isEmpty() ? QStandardPaths::findExecutable(name) : QStandardPaths::findExecutable(name, paths);
   if (exe.isEmpty()) return;
   QProcess opener;
   opener.setProgram(exe);
-  opener.setArguments({folder});
+  opener.setArguments({target});
   opener.setStandardInputFile(QProcess::nullDevice());
   opener.setStandardOutputFile(QProcess::nullDevice());
   opener.setStandardErrorFile(QProcess::nullDevice());
@@ -58,14 +60,17 @@ std::optional<QString> TQtDesktop::OpenFileName(QWidget* parent, const QString& 
   return dialog.selectedFiles().value(0);
 }
 
-std::optional<QString> TQtDesktop::SaveFileName(QWidget* parent, const QString& folder, const QString& filter) {
+std::optional<QString> TQtDesktop::SaveFileName(QWidget* parent, const QString& folder, const QString& filter,
+                                                QString* chosenFilter) {
   QFileDialog dialog(parent, QStringLiteral("Save"), folder, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  // A bare name gets ".txt" here, so the dialog asks before replacing the
-  // file that is actually written.
-  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  // A bare name gets the filter's extension here (".txt", ".jpg"), so the
+  // dialog asks before replacing the file that is actually written.
+  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+  dialog.setDefaultSuffix(m.hasMatch() ? m.captured(1) : QStringLiteral("txt"));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (chosenFilter) *chosenFilter = dialog.selectedNameFilter();
   return dialog.selectedFiles().value(0);
 }
 
@@ -93,6 +98,11 @@ void TQtDesktop::RevealInExplorer(const QString& path) {
   OpenFolder(info.absolutePath());
 }
 
+void TQtDesktop::ShowPicture(const QString& path) {
+  const QFileInfo info(path.trimmed());
+  if (info.isFile()) OpenWith(FOpenerPaths, info.absoluteFilePath());
+}
+
 bool TQtDesktop::ShowItems(const QString& file) {
   if (FBusAddress && FBusAddress->isEmpty()) return false;
   QDBusConnection bus = FBusAddress ? QDBusConnection::connectToBus(*FBusAddress, QStringLiteral("korvelin-reveal"))
@@ -116,13 +126,13 @@ bool TQtDesktop::ShowItems(const QString& file) {
   const QString folder = QFileInfo(file).absolutePath();
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                    [folder, paths = FOpenerPaths](QDBusPendingCallWatcher* w) {
-                     if (w->isError()) OpenFolderWith(paths, folder);
+                     if (w->isError()) OpenWith(paths, folder);
                      w->deleteLater();
                    });
   return true;
 }
 
-void TQtDesktop::OpenFolder(const QString& folder) { OpenFolderWith(FOpenerPaths, folder); }
+void TQtDesktop::OpenFolder(const QString& folder) { OpenWith(FOpenerPaths, folder); }
 
 template <typename F>
 auto TTimedDesktop::Timed(F&& dialog) {
@@ -144,8 +154,9 @@ std::optional<QString> TTimedDesktop::OpenFileName(QWidget* parent, const QStrin
   return Timed([&] { return FInner.OpenFileName(parent, folder, filter); });
 }
 
-std::optional<QString> TTimedDesktop::SaveFileName(QWidget* parent, const QString& folder, const QString& filter) {
-  return Timed([&] { return FInner.SaveFileName(parent, folder, filter); });
+std::optional<QString> TTimedDesktop::SaveFileName(QWidget* parent, const QString& folder, const QString& filter,
+                                                   QString* chosenFilter) {
+  return Timed([&] { return FInner.SaveFileName(parent, folder, filter, chosenFilter); });
 }
 
 void TTimedDesktop::ShowMessage(QWidget* parent, const QString& title, const QString& text) {
@@ -164,6 +175,8 @@ bool TTimedDesktop::Confirm(QWidget* parent, const QString& title, const QString
 void TTimedDesktop::OpenUrl(const QUrl& url) { FInner.OpenUrl(url); }
 
 void TTimedDesktop::RevealInExplorer(const QString& path) { FInner.RevealInExplorer(path); }
+
+void TTimedDesktop::ShowPicture(const QString& path) { FInner.ShowPicture(path); }
 
 TWorkClock::TWorkClock(const TTimedDesktop& desktop) : FDesktop(desktop), FDialogNanosAtStart(desktop.DialogNanos()) {
   FClock.start();

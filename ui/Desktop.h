@@ -14,6 +14,9 @@ class QWidget;
 
 namespace korvelin {
 
+// The filter of the open and save dialogs for text files.
+inline const QString kTextFilter = QStringLiteral("Text File (*.txt)");
+
 class TDesktop {
  public:
   virtual ~TDesktop() = default;
@@ -23,7 +26,10 @@ class TDesktop {
   // nothing when the user cancels.
   virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& folder, const QString& filter) = 0;
   // A file name to save to, chosen in folder; nothing when the user cancels.
-  virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& folder, const QString& filter) = 0;
+  // filter may offer several choices ("Narrow Chart (*.jpg);;Wide Chart
+  // (*.jpg)"); chosenFilter, when given, receives the one the user took.
+  virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& folder, const QString& filter,
+                                              QString* chosenFilter = nullptr) = 0;
   // A modal message with an OK button.
   virtual void ShowMessage(QWidget* parent, const QString& title, const QString& text) = 0;
   virtual void ShowError(QWidget* parent, const QString& title, const QString& text) = 0;
@@ -34,6 +40,9 @@ class TDesktop {
   // Shows a saved file in the desktop's file manager, selected. A blank path
   // or a missing file does nothing.
   virtual void RevealInExplorer(const QString& path) = 0;
+  // Opens a picture in the desktop's image viewer. A missing file does
+  // nothing.
+  virtual void ShowPicture(const QString& path) = 0;
 };
 
 // Qt's dialogs and the desktop's default programs.
@@ -46,7 +55,8 @@ class TQtDesktop : public TDesktop {
 
   std::optional<QString> SelectFolder(QWidget* parent, const QString& start) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& folder, const QString& filter) override;
-  std::optional<QString> SaveFileName(QWidget* parent, const QString& folder, const QString& filter) override;
+  std::optional<QString> SaveFileName(QWidget* parent, const QString& folder, const QString& filter,
+                                      QString* chosenFilter = nullptr) override;
   void ShowMessage(QWidget* parent, const QString& title, const QString& text) override;
   void ShowError(QWidget* parent, const QString& title, const QString& text) override;
   bool Confirm(QWidget* parent, const QString& title, const QString& text) override;
@@ -56,6 +66,8 @@ class TQtDesktop : public TDesktop {
   // nothing. Whatever xdg-open has to say goes nowhere: without a file
   // manager it would print on the terminal the window was started from.
   void RevealInExplorer(const QString& path) override;
+  // xdg-open on the picture, its output sent nowhere.
+  void ShowPicture(const QString& path) override;
 
  private:
   // Asks the file manager over D-Bus; false when none offers ShowItems.
@@ -75,12 +87,14 @@ class TTimedDesktop : public TDesktop {
 
   std::optional<QString> SelectFolder(QWidget* parent, const QString& start) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& folder, const QString& filter) override;
-  std::optional<QString> SaveFileName(QWidget* parent, const QString& folder, const QString& filter) override;
+  std::optional<QString> SaveFileName(QWidget* parent, const QString& folder, const QString& filter,
+                                      QString* chosenFilter = nullptr) override;
   void ShowMessage(QWidget* parent, const QString& title, const QString& text) override;
   void ShowError(QWidget* parent, const QString& title, const QString& text) override;
   bool Confirm(QWidget* parent, const QString& title, const QString& text) override;
   void OpenUrl(const QUrl& url) override;
   void RevealInExplorer(const QString& path) override;
+  void ShowPicture(const QString& path) override;
 
   // Nanoseconds spent in dialogs and message boxes so far.
   int64_t DialogNanos() const { return FDialogNanos; }

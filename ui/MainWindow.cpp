@@ -4,8 +4,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QAbstractSpinBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -16,14 +19,18 @@
 #include "ConcordanceTab.h"
 #include "DataTypes.h"
 #include "Desktop.h"
+#include "NGramTab.h"
 #include "SessionLog.h"
 #include "SettingsTab.h"
+#include "StatisticsTab.h"
 #include "StatusProgress.h"
 #include "UserSettings.h"
 #include "WheelGuard.h"
 #include "WorkingFiles.h"
 #include "concordance/Display.h"
+#include "corpus/BaseInfo.h"
 #include "corpus/Corpus.h"
+#include "corpus/Normalizers.h"
 #include "lemma/Lemma.h"
 #include "query/Search.h"
 #include "query/SmartInput.h"
@@ -64,10 +71,12 @@ TfrmMain::TfrmMain(const std::string& programFolder, TDesktop* desktop, QWidget*
   pgMain->addTab(tsSettings, QStringLiteral("Settings"));
   tsConc = new TConcordanceTab(*this);
   pgMain->addTab(tsConc, QStringLiteral("Concordance"));
-  tsStat = sheet("tsStat", QStringLiteral("Statistics"));
+  tsStat = new TStatisticsTab(*this);
+  pgMain->addTab(tsStat, QStringLiteral("Statistics"));
   // A tab caption takes "&" for a mnemonic; doubled it shows as itself.
   tsCol = sheet("tsCol", QStringLiteral("Collocation && Colligation"));
-  tsWordlist = sheet("tsWordlist", QStringLiteral("N-gram List"));
+  tsWordlist = new TNGramTab(*this);
+  pgMain->addTab(tsWordlist, QStringLiteral("N-gram List"));
   tsKeyness = sheet("tsKeyness", QStringLiteral("Keyness"));
   tsAbout = new TAboutTab(*this);
   pgMain->addTab(tsAbout, QStringLiteral("About"));
@@ -93,6 +102,8 @@ TfrmMain::TfrmMain(const std::string& programFolder, TDesktop* desktop, QWidget*
   connect(actFind, &QAction::triggered, this, &TfrmMain::actFindExecute);
   addActions({actSave, actFind});
   AddTabCommands(tsConc, tsConc->btnConcSave, tsConc->edtConcFilter);
+  AddTabCommands(tsStat, tsStat->btnStatSave, nullptr);
+  AddTabCommands(tsWordlist, tsWordlist->btnWlSave, tsWordlist->plWlFilter);
 
   FLog = std::make_unique<TSessionLog>(tsSettings->mmLog, FProgramDir + "Korvelin.log");
   FNGramLookup.NameValueSeparator = '\t';
@@ -101,8 +112,10 @@ TfrmMain::TfrmMain(const std::string& programFolder, TDesktop* desktop, QWidget*
 }
 
 TfrmMain::~TfrmMain() {
-  // The display points into the corpus lines and the translator into the
+  // The displays point into the corpus lines and the translator into the
   // lists; they go first.
+  FNGramDisplay.reset();
+  FNGramList = TNGramList();
   FreeConcordance();
   FSmartInput.reset();
 }
@@ -118,7 +131,7 @@ void TfrmMain::OpenCorpus(const QString& folder) {
   Guarded([&] { tsSettings->LoadCorpus(folder); });
 }
 
-void TfrmMain::AddTabCommands(QWidget* tab, QAbstractButton* save, QLineEdit* filter) {
+void TfrmMain::AddTabCommands(QWidget* tab, QAbstractButton* save, QWidget* filter) {
   FTabCommands.push_back({tab, save, filter});
 }
 
@@ -138,9 +151,15 @@ void TfrmMain::actSaveExecute() {
 
 void TfrmMain::actFindExecute() {
   const TTabCommands* c = CurrentTabCommands();
-  if (!c || !c->Filter || !c->Filter->isVisible() || !c->Filter->isEnabled()) return;
-  c->Filter->setFocus(Qt::ShortcutFocusReason);
-  c->Filter->selectAll();
+  if (!c || !c->Filter) return;
+  QWidget* box = c->Filter;
+  while (box->focusProxy()) box = box->focusProxy();
+  if (!box->isVisible() || !box->isEnabled()) return;
+  box->setFocus(Qt::ShortcutFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(box))
+    edit->selectAll();
+  else if (auto* number = qobject_cast<QAbstractSpinBox*>(box))
+    number->selectAll();
 }
 
 TDesktop& TfrmMain::Desktop() const { return *FTimedDesktop; }
@@ -163,9 +182,13 @@ void TfrmMain::ResetWindow() {
   setMinimumSize(819, 614);
   tsSettings->Reset();
   tsConc->Reset();
+  tsStat->Reset();
+  tsWordlist->Reset();
   pgMain->setCurrentWidget(tsSettings);
   for (QWidget* sheet : std::initializer_list<QWidget*>{tsConc, tsStat, tsCol, tsWordlist, tsKeyness})
     pgMain->setTabEnabled(pgMain->indexOf(sheet), false);
+  // Shown once "Stats." is used.
+  pgMain->setTabVisible(pgMain->indexOf(tsStat), false);
 }
 
 void TfrmMain::TeardownEngine() {
@@ -174,15 +197,20 @@ void TfrmMain::TeardownEngine() {
   FBatchSearchList.Clear();
   FColSearchList.Clear();
   FNGramLookup.Clear();
-  // The concordance refers to the corpus lines: it goes before the corpus.
+  // The results refer to the corpus lines: they go before the corpus.
+  DiscardNGramList();
   FreeConcordance();
+  if (FCorpus) FCorpus->SetBaseInfo(nullptr);
+  FBaseInfo.reset();
   // The translator belongs to the corpus it was made for.
   FSmartInput.reset();
   FCorpus.reset();
 }
 
 void TfrmMain::SetConcSearch(std::unique_ptr<TSeggedSearchOper> search) {
-  // A display over the search it replaces would point at freed hits.
+  // A display or statistics over the search it replaces would point at
+  // freed hits.
+  FStatistics.reset();
   FConcDisplay.reset();
   FConcSearch = std::move(search);
 }
@@ -190,6 +218,7 @@ void TfrmMain::SetConcSearch(std::unique_ptr<TSeggedSearchOper> search) {
 void TfrmMain::SetConcDisplay(std::unique_ptr<TSeggedDisplay> display) { FConcDisplay = std::move(display); }
 
 void TfrmMain::FreeConcordance() {
+  FStatistics.reset();
   FConcDisplay.reset();
   FConcSearch.reset();
   AllHits.clear();
@@ -221,7 +250,66 @@ bool TfrmMain::CheckQueryTables(const QString& query) {
 
 void TfrmMain::ResetResultTabs(bool resetConcordance) {
   if (resetConcordance) tsConc->ResetConcordance();
-  // The Statistics and Collocation results join here as those tabs are built.
+  tsStat->ResetTab();
+  pgMain->setTabVisible(pgMain->indexOf(tsStat), false);
+  // The Collocation results join here when that tab is built.
+}
+
+void TfrmMain::PrepareCorpus() {
+  if (!FCorpus) return;
+  if (!FCorpus->Normalized()) {
+    ResetResultTabs(true);
+    tsWordlist->ResetTab();
+    FCorpus->SetBaseInfo(nullptr);
+    FBaseInfo.reset();
+  }
+  PrepareCorpusLines(*FCorpus, FBusy);
+}
+
+void TfrmMain::AttachBaseInfo(bool countPunct) {
+  if (!FCorpus) return;
+  if (FBaseInfo && FBaseInfo->CountPunct() == countPunct && FCorpus->BaseInfo() == FBaseInfo.get()) return;
+  // Made beside the one in use, which stays when this is cancelled.
+  auto next = std::make_unique<TSeggedCorpusBaseInfo>(FCorpus.get(), countPunct, FBusy);
+  FCorpus->SetBaseInfo(next.get());
+  FBaseInfo = std::move(next);
+}
+
+void TfrmMain::SetStatistics(std::unique_ptr<TStatistics> statistics) { FStatistics = std::move(statistics); }
+
+void TfrmMain::SetNGramList(TNGramList list) {
+  DiscardNGramList();
+  FNGramList = std::move(list);
+}
+
+void TfrmMain::DiscardNGramList() {
+  if (!FNGramList.List && !FNGramList.Search) return;
+  // What reads the list lets go of it first.
+  emit NGramListAboutToBeDiscarded();
+  FNGramDisplay.reset();
+  FNGramList = TNGramList();
+}
+
+void TfrmMain::SetNGramDisplay(std::unique_ptr<TSeggedDisplay> display) { FNGramDisplay = std::move(display); }
+
+std::optional<QString> TfrmMain::AskSaveName(const QString& filter, const QString& extension, QString* chosenFilter) {
+  const QString start = FSaveFolder.isEmpty() ? QDir::homePath() : FSaveFolder;
+  const std::optional<QString> chosen = Desktop().SaveFileName(this, start, filter, chosenFilter);
+  const QString name = chosen ? chosen->trimmed() : QString();
+  if (name.isEmpty()) return std::nullopt;
+  // The extension as the last "." of the name part starts it, compared as
+  // it stands: "result.TXT" becomes "result.TXT.txt".
+  const QString file = QFileInfo(name).fileName();
+  const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+  QString target = name;
+  if (dot < 0 || file.mid(dot) != extension) target += extension;
+  // The dialog asked about the name chosen, not about the one written.
+  if (target != name && QFileInfo::exists(target) &&
+      !Desktop().Confirm(this, kAppTitle,
+                         QFileInfo(target).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?")))
+    return std::nullopt;
+  FSaveFolder = QFileInfo(target).absolutePath();
+  return target;
 }
 
 void TfrmMain::CleanTempFiles() { korvelin::CleanTempFiles(FProgramDir); }
@@ -264,6 +352,7 @@ void TfrmMain::FillDataTypeCombo(QComboBox* combo) {
 
 void TfrmMain::RefreshDataTypeCombos() {
   for (QComboBox* combo : FDataTypeCombos) FillDataTypeCombo(combo);
+  tsStat->RefreshDataType();
 }
 
 void TfrmMain::FillDisplayModeCombo(QComboBox* combo) {

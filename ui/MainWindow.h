@@ -8,13 +8,17 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/CodePage.h"
 #include "foundation/StrList.h"
 #include "foundation/TextFile.h"
 #include "foundation/Types.h"
+#include "statistics/StatSettings.h"
 
 class QAbstractButton;
 class QAction;
@@ -30,11 +34,15 @@ class TConcordanceTab;
 class TCorpus;
 class TDesktop;
 class TLemma;
+class TNGramTab;
 class TPOSCategory;
+class TSeggedCorpusBaseInfo;
 class TSessionLog;
 class TSeggedDisplay;
 class TSeggedSearchOper;
 class TSettingsTab;
+class TStatistics;
+class TStatisticsTab;
 class TSmartInput;
 class TTimedDesktop;
 class TWheelGuard;
@@ -60,8 +68,9 @@ class TfrmMain : public QMainWindow {
   // unloadable one shows the usual message and leaves the window empty.
   void OpenCorpus(const QString& folder);
   // Ctrl+S saves the result of the tab in front and Ctrl+F puts the cursor
-  // in its filter box. A tab takes part with one call; either may be null.
-  void AddTabCommands(QWidget* tab, QAbstractButton* save, QLineEdit* filter);
+  // in its filter box (a line or number edit, or a panel whose focus proxy
+  // is the box in view). A tab takes part with one call; either may be null.
+  void AddTabCommands(QWidget* tab, QAbstractButton* save, QWidget* filter);
 
   // Every control back to its state at start.
   void ResetWindow();
@@ -82,6 +91,14 @@ class TfrmMain : public QMainWindow {
   // window by then. A failed handler has written no log entry.
   void Guarded(const std::function<void()>& handler);
   void ShowMsg(const QString& text);
+  // Connects a control's signal to a tab's handler, run through Guarded; the
+  // handler takes the signal's leading arguments (a link's target) or none.
+  template <typename Tab, typename Sender, typename Signal, typename... Args>
+  void OnSignal(Sender* sender, Signal signal, Tab* tab, void (Tab::*handler)(Args...)) {
+    connect(sender, signal, tab, [this, tab, handler](std::decay_t<Args>... args) {
+      Guarded([&] { (tab->*handler)(args...); });
+    });
+  }
   TBusyIndicator& Busy() const { return *FBusy; }
 
   // Data-type and display-mode combos. Tabs register theirs so a change of
@@ -127,8 +144,44 @@ class TfrmMain : public QMainWindow {
   // needs one; refuses with a message when it needs a POS-category list.
   bool CheckQueryTables(const QString& query);
   // Optionally ResetConcordance, then the results of the tabs that count
-  // over the concordance.
+  // over the concordance, whose tabs are hidden.
   void ResetResultTabs(bool resetConcordance);
+  // Prepares the corpus lines for searching, once per corpus. The first time
+  // it rewrites the lines under every result, so they all go first.
+  void PrepareCorpus();
+
+  // The corpus's base information, counted with or without punctuation
+  // tokens: kept when it was made that way, else made anew and attached.
+  // Every command that reads token counts or offsets attaches the kind its
+  // result was made with first, as another tab may have replaced it.
+  void AttachBaseInfo(bool countPunct);
+  const TSeggedCorpusBaseInfo* BaseInfo() const { return FBaseInfo.get(); }
+
+  // The statistics of the Statistics tab, over the concordance's search.
+  TStatistics* Statistics() const { return FStatistics.get(); }
+  void SetStatistics(std::unique_ptr<TStatistics> statistics);
+
+  // The N-gram list of the N-gram List tab (and, later, the one a collocation
+  // count builds), its enumeration and the display of its concordances.
+  // Whatever reads the list (keyness) hears NGramListAboutToBeDiscarded and
+  // lets go before the list is freed or replaced.
+  TNGramSearchOper* NGramSearch() const { return FNGramList.Search.get(); }
+  TNGramListOper* NGramList() const { return FNGramList.List.get(); }
+  TSeggedDisplay* NGramDisplay() const { return FNGramDisplay.get(); }
+  void SetNGramList(TNGramList list);
+  void DiscardNGramList();
+  void SetNGramDisplay(std::unique_ptr<TSeggedDisplay> display);
+  // Whether the Keyness tab is there to take the list.
+  bool KeynessAvailable() const { return false; }
+
+  // The save dialog of a result: a name chosen with filter, given
+  // extension (".txt") unless it ends in exactly that, and a question
+  // before an existing file of the name so made is replaced. Nothing when
+  // cancelled, blank or not to be replaced. chosenFilter as for TDesktop.
+  std::optional<QString> AskSaveName(const QString& filter, const QString& extension,
+                                     QString* chosenFilter = nullptr);
+  // A file of the program folder (bytes of a path).
+  std::string ProgramFile(std::string_view name) const { return FProgramDir + std::string(name); }
 
   // Shared state.
   const std::string& ProgramDir() const { return FProgramDir; }
@@ -152,13 +205,16 @@ class TfrmMain : public QMainWindow {
   QTabWidget* pgMain;
   TSettingsTab* tsSettings;
   TConcordanceTab* tsConc;
-  QWidget* tsStat;
+  TStatisticsTab* tsStat;
   QWidget* tsCol;
-  QWidget* tsWordlist;
+  TNGramTab* tsWordlist;
   QWidget* tsKeyness;
   TAboutTab* tsAbout;
   QAction* actSave;
   QAction* actFind;
+
+ signals:
+  void NGramListAboutToBeDiscarded();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -168,7 +224,7 @@ class TfrmMain : public QMainWindow {
   struct TTabCommands {
     QWidget* Tab;
     QAbstractButton* Save;
-    QLineEdit* Filter;
+    QWidget* Filter;
   };
   const TTabCommands* CurrentTabCommands() const;
   void actSaveExecute();
@@ -205,6 +261,13 @@ class TfrmMain : public QMainWindow {
   // After the corpus, so they are destroyed before it; the display last.
   std::unique_ptr<TSeggedSearchOper> FConcSearch;
   std::unique_ptr<TSeggedDisplay> FConcDisplay;
+  // Destroyed in the reverse order: what reads the concordance, the base
+  // information or the N-gram search goes before it.
+  std::unique_ptr<TSeggedCorpusBaseInfo> FBaseInfo;
+  std::unique_ptr<TStatistics> FStatistics;
+  TNGramList FNGramList;
+  std::unique_ptr<TSeggedDisplay> FNGramDisplay;
+  QString FSaveFolder;
 };
 
 }  // namespace korvelin

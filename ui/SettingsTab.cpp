@@ -26,8 +26,11 @@
 #include "Desktop.h"
 #include "GroupBar.h"
 #include "MainWindow.h"
+#include "NGramTab.h"
 #include "PathLabel.h"
+#include "StatisticsTab.h"
 #include "UserSettings.h"
+#include "WidgetMaker.h"
 #include "corpus/Corpus.h"
 #include "corpus/CorpusFiles.h"
 #include "foundation/Error.h"
@@ -36,13 +39,6 @@
 namespace korvelin {
 
 namespace {
-
-template <typename T, typename... Args>
-T* Make(const char* name, Args&&... args) {
-  T* w = new T(std::forward<Args>(args)...);
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
 
 QString Seconds(const TWorkClock& clock) { return QString::number(clock.Seconds(), 'f', 3); }
 
@@ -220,9 +216,7 @@ void TSettingsTab::BuildWidgets() {
 }
 
 void TSettingsTab::Connect() {
-  auto on = [this](auto* sender, auto signal, void (TSettingsTab::*handler)()) {
-    connect(sender, signal, this, [this, handler] { frm.Guarded([this, handler] { (this->*handler)(); }); });
-  };
+  auto on = [this](auto* sender, auto signal, auto handler) { frm.OnSignal(sender, signal, this, handler); };
   on(btnLoadCorpus, &QPushButton::clicked, &TSettingsTab::btnLoadCorpusClick);
   on(lbFolder, &TPathLabel::DoubleClicked, &TSettingsTab::lbFolderDblClick);
   // activated: changes by the user only, as a selection made from code
@@ -354,7 +348,9 @@ void TSettingsTab::LoadCorpus(const QString& chosen) {
       frm.RefreshDataTypeCombos();
 
       // The analysis tabs are enabled here as each of them is built.
-      frm.pgMain->setTabEnabled(frm.pgMain->indexOf(frm.tsConc), true);
+      for (QWidget* sheet : {static_cast<QWidget*>(frm.tsConc), static_cast<QWidget*>(frm.tsStat),
+                             static_cast<QWidget*>(frm.tsWordlist)})
+        frm.pgMain->setTabEnabled(frm.pgMain->indexOf(sheet), true);
       gbSettings->setEnabled(true);
       cbxGroupFile->setEnabled(true);
       frm.CreateSmartInput();
@@ -459,7 +455,7 @@ void TSettingsTab::cbxUseEmbeddedLemmaClick() {
 
 QString TSettingsTab::ChooseListFile() {
   const std::optional<QString> chosen = frm.Desktop().OpenFileName(
-      &frm, QFile::decodeName(frm.ProgramDir().c_str()), QStringLiteral("Text File (*.txt)"));
+      &frm, QFile::decodeName(frm.ProgramDir().c_str()), kTextFilter);
   return chosen ? chosen->trimmed() : QString();
 }
 

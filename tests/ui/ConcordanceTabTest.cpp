@@ -63,10 +63,6 @@ std::string Join(const std::vector<std::string>& lines) {
 
 class ConcordanceTab : public test::TWindowTest {
  protected:
-  template <typename T = QWidget>
-  T* W(const char* name) const {
-    return Child<T>(*frm, name);
-  }
   TConcordanceTab& Tab() const { return *frm->tsConc; }
   QAction* Item(const char* name) const { return Child<QAction>(*frm, name); }
 
@@ -117,8 +113,6 @@ class ConcordanceTab : public test::TWindowTest {
     const auto m = QRegularExpression("<title>([^<]*)</title>").match(QString::fromLatin1(page.c_str()));
     return m.captured(1).toStdString();
   }
-  // The last log entry cut into header, seconds, result, options, detail.
-  QStringList LastEntry() const { return Log().last().split(" \t\t"); }
   void ExpectEntry(const QString& header, const QString& result, const QString& options, const QString& detail) {
     const QStringList e = LastEntry();
     ASSERT_EQ(e.size(), 5) << Log().last().toStdString();
@@ -131,7 +125,6 @@ class ConcordanceTab : public test::TWindowTest {
   QString PageInfo() const { return W<QLabel>("lbConcPageInfo")->text(); }
   bool Usable(const char* name) const { return W(name)->isEnabledTo(frm.get()) && !W(name)->isHidden(); }
 
-  TTempDir corpora;
 };
 
 // ------------------------------------------------------------ search
@@ -141,8 +134,11 @@ TEST_F(ConcordanceTab, ControlsBeforeAndAfterALoad) {
   EXPECT_FALSE(pg->isTabEnabled(pg->indexOf(frm->tsConc)));
   Load(SamplesFolder("en"));
   EXPECT_TRUE(pg->isTabEnabled(pg->indexOf(frm->tsConc)));
-  for (const char* other : {"tsStat", "tsCol", "tsWordlist", "tsKeyness"})
+  for (const char* built : {"tsStat", "tsWordlist"})
+    EXPECT_TRUE(pg->isTabEnabled(pg->indexOf(W(built)))) << built;
+  for (const char* other : {"tsCol", "tsKeyness"})
     EXPECT_FALSE(pg->isTabEnabled(pg->indexOf(W(other)))) << other;
+  EXPECT_FALSE(pg->isTabVisible(pg->indexOf(W("tsStat")))) << "shown once Stats. is used";
   EXPECT_EQ(pg->currentWidget(), frm->tsSettings) << "the load log stays in view";
 
   const std::pair<const char*, QString> captions[] = {
@@ -204,7 +200,8 @@ TEST_F(ConcordanceTab, SearchShowsPageOneAndLogs) {
   for (const char* name : {"btnConcSort", "btnConcSimpleSort", "btnConcSave", "plConcFilter", "plConcInfo", "cbConcPage",
                            "plConcLines", "cbxConcFilterCase", "cbxConcExclude", "edtConcFilter"})
     EXPECT_TRUE(Usable(name)) << name;
-  for (const char* name : {"btnConcStat", "btnConcCol", "cbxConcLoop", "btnConcFilter"})
+  EXPECT_TRUE(Usable("btnConcStat"));
+  for (const char* name : {"btnConcCol", "cbxConcLoop", "btnConcFilter"})
     EXPECT_FALSE(W(name)->isEnabledTo(frm.get())) << name;
   EXPECT_TRUE(frm->isEnabled());
   EXPECT_EQ(frm->windowTitle(), "Zentrik Korvelin 1.0 beta 20");

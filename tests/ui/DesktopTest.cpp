@@ -111,6 +111,17 @@ TEST_F(RevealInExplorer, OpensTheFolderWithoutAFileManager) {
   }
 }
 
+// A picture opens in the desktop's image viewer through xdg-open; a missing
+// one opens nothing.
+TEST_F(RevealInExplorer, APictureOpensWithXdgOpen) {
+  const std::string picture = dir.Write("results/BigSamplePlot.jpg", "picture");
+  TQtDesktop desktop(QString(), OpenerPaths());
+  desktop.ShowPicture(QString::fromStdString(dir / "results/missing.jpg"));
+  desktop.ShowPicture(QString::fromStdString(picture));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenerCalled() && !ReadAll(dir / "bin/called").empty(); }, kWaitMs));
+  EXPECT_EQ(ReadAll(dir / "bin/called"), picture + "\n");
+}
+
 // Without a file manager xdg-open complains on its output; the window's
 // terminal sees none of it, nor anything from the D-Bus side.
 TEST_F(RevealInExplorer, PrintsNothingOnTheTerminal) {

@@ -56,7 +56,6 @@ class SettingsTab : public test::TWindowTest {
     W<QPushButton>(button)->click();
   }
 
-  TTempDir corpora;
   std::unique_ptr<QComboBox> dataTypes = std::make_unique<QComboBox>();
   std::unique_ptr<QComboBox> displayModes = std::make_unique<QComboBox>();
 };

@@ -4,7 +4,9 @@
 // real controls as a user would.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -54,6 +56,9 @@ class TFakeDesktop : public TDesktop {
   std::deque<QString> Folders;
   std::deque<QString> Files;
   std::deque<QString> SaveNames;
+  // The filter a save dialog answers with (empty queue: the first offered).
+  std::deque<QString> SaveFilters;
+  QStringList SaveFiltersOffered;
   std::deque<bool> Answers;
   QStringList Messages;
   QStringList Errors;
@@ -61,6 +66,7 @@ class TFakeDesktop : public TDesktop {
   std::vector<bool> EnabledAtMessage;
   std::vector<QUrl> Opened;
   QStringList Revealed;
+  QStringList Pictures;
 
   std::optional<QString> SelectFolder(QWidget*, const QString& start) override {
     FolderStarts << start;
@@ -71,8 +77,16 @@ class TFakeDesktop : public TDesktop {
     Wait();
     return Next(Files);
   }
-  std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override {
+  std::optional<QString> SaveFileName(QWidget*, const QString&, const QString& filter, QString* chosen) override {
     Wait();
+    SaveFiltersOffered << filter;
+    if (chosen) {
+      *chosen = filter.section(QStringLiteral(";;"), 0, 0);
+      if (!SaveFilters.empty()) {
+        *chosen = SaveFilters.front();
+        SaveFilters.pop_front();
+      }
+    }
     return Next(SaveNames);
   }
   bool Confirm(QWidget*, const QString&, const QString& text) override {
@@ -84,6 +98,7 @@ class TFakeDesktop : public TDesktop {
     return yes;
   }
   void RevealInExplorer(const QString& path) override { Revealed << path; }
+  void ShowPicture(const QString& path) override { Pictures << path; }
   void ShowMessage(QWidget* parent, const QString&, const QString& text) override {
     Wait();
     Messages << text;
@@ -159,8 +174,29 @@ class TWindowTest : public ::testing::Test {
     Child<QPushButton>(*frm, "btnLoadCorpus")->click();
   }
   QStringList Log() const { return MemoLines(Child<QPlainTextEdit>(*frm, "mmLog")); }
+  // The last log entry cut into header, seconds, result, options, detail.
+  QStringList LastEntry() const { return Log().value(Log().size() - 1).split(" \t\t"); }
+  // A control of the window by name.
+  template <typename T = QWidget>
+  T* W(const char* name) const {
+    return Child<T>(*frm, name);
+  }
+  // A corpus folder of the files (name, text), loaded.
+  void LoadFiles(const std::vector<std::pair<std::string, std::string>>& files, const std::string& name = "corpus") {
+    for (const auto& [file, text] : files) corpora.Write(name + "/" + file, text);
+    Load(corpora / name);
+    ASSERT_NE(frm->Corpus(), nullptr);
+  }
+  // A search as the user types it, with Smart Input as asked.
+  void Search(const QString& query, bool smart = true) {
+    auto* box = Child<QAbstractButton>(*frm, "cbxConcSmartInput");
+    if (box->isChecked() != smart) box->click();
+    Child<QLineEdit>(*frm, "edtConcSearch")->setText(query);
+    Child<QPushButton>(*frm, "btnConcSearch")->click();
+  }
 
   TProgramFolder folder;
+  TTempDir corpora;
   TFakeDesktop desktop;
   std::unique_ptr<TfrmMain> frm;
 };

@@ -37,10 +37,6 @@ using test::TTempDir;
 
 class WindowHabits : public test::TWindowTest {
  protected:
-  template <typename T = QWidget>
-  T* W(const char* name) const {
-    return Child<T>(*frm, name);
-  }
   // The window on the screen and active, so it has a focus and shortcuts.
   void ShowActive() {
     frm->show();
@@ -53,8 +49,6 @@ class WindowHabits : public test::TWindowTest {
     return line.section('\t', 1).section(' ', 0, 0).toDouble();
   }
   double EntrySeconds() const { return Log().last().split(" \t\t").value(1).section(' ', 0, 0).toDouble(); }
-
-  TTempDir corpora;
 };
 
 // ------------------------------------------------------- corpus at start
