@@ -181,20 +181,28 @@ void SortStrList(TStrList& list, const TStrListCompare& compare, TProgressHook* 
   }
 }
 
-int64_t StrToInt(std::string_view text) {
+namespace {
+// A decimal integer of at most limit (or -limit - 1); raises the conversion
+// error otherwise.
+int64_t ParseInteger(std::string_view text, uint64_t limit) {
   auto bad = [&]() { return EKorvelinError("'" + std::string(text) + "' is not a valid integer value"); };
   size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   if (i >= text.size()) throw bad();
-  int64_t value = 0;
+  uint64_t value = 0;
   for (; i < text.size(); ++i) {
     if (!IsDigit(text[i])) throw bad();
-    value = value * 10 + (text[i] - '0');
-    if (value > 0x7FFFFFFFLL + (negative ? 1 : 0)) throw bad();
+    const auto digit = static_cast<uint64_t>(text[i] - '0');
+    if (value > (limit + (negative ? 1 : 0) - digit) / 10) throw bad();
+    value = value * 10 + digit;
   }
-  return negative ? -value : value;
+  return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
 }
+}  // namespace
+
+int64_t StrToInt(std::string_view text) { return ParseInteger(text, 0x7FFFFFFFull); }
+int64_t StrToInt64(std::string_view text) { return ParseInteger(text, 0x7FFFFFFFFFFFFFFFull); }
 
 int CompareByNumberDesc(const TStrList& list, int i, int j) {
   auto split = [&](int k, std::string_view& key, int64_t& number) {
@@ -202,10 +210,10 @@ int CompareByNumberDesc(const TStrList& list, int i, int j) {
     const size_t cr = name.find('\r');
     if (cr == std::string_view::npos) {
       key = {};
-      number = StrToInt(name);
+      number = StrToInt64(name);
     } else {
       key = name.substr(0, cr);
-      number = StrToInt(name.substr(cr + 1));
+      number = StrToInt64(name.substr(cr + 1));
     }
   };
   std::string_view ki, kj;

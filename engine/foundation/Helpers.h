@@ -179,13 +179,15 @@ inline int32_t FindPosition(const TIntArr& arr, int32_t lo, int32_t hi, int64_t 
 // exact procedure gives, which saved results rely on.
 using TStrListCompare = std::function<int(const TStrList&, int, int)>;
 void SortStrList(TStrList& list, const TStrListCompare& compare, TProgressHook* progress = nullptr);
-// Items "key\rnumber\n..." (separator LF): larger numbers first, then keys ascending.
+// Items "key\rnumber\n..." (separator LF): larger numbers (64-bit) first, then keys ascending.
 int CompareByNumberDesc(const TStrList& list, int i, int j);
 // Name parts ascending, then value parts, both as strings.
 int CompareByNameValue(const TStrList& list, int i, int j);
 
-// Decimal integer conversion that raises "'<text>' is not a valid integer value".
+// Decimal integer conversion that raises "'<text>' is not a valid integer value"
+// for anything but a 32-bit integer (StrToInt) or a 64-bit one (StrToInt64).
 int64_t StrToInt(std::string_view text);
+int64_t StrToInt64(std::string_view text);
 
 // The trimmed name cut before its last "."; without a dot the trimmed name.
 std::string StripExtension(std::string_view name);

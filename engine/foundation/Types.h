@@ -128,7 +128,7 @@ struct TKeynessInfo {
   int32_t Index = 0;
   std::string Term;
   int32_t Freq = 0;
-  int32_t RefFreq = 0;
+  int64_t RefFreq = 0;  // reference corpora may hold billions of tokens
   int32_t FileCount = -1;
   float Keyness = 0.0f;
 };

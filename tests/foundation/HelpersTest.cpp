@@ -160,6 +160,15 @@ TEST(SmallHelpers, NamesSpacesCodes) {
   EXPECT_EQ(Trim("\t\x01 a b \r\n"), "a b");
   EXPECT_EQ(StrToInt("-42"), -42);
   EXPECT_KV_ERROR(StrToInt(""), "'' is not a valid integer value");
+  // The edges of the two ranges.
+  EXPECT_EQ(StrToInt("2147483647"), 2147483647);
+  EXPECT_EQ(StrToInt("-2147483648"), -2147483648LL);
+  EXPECT_KV_ERROR(StrToInt("2147483648"), "'2147483648' is not a valid integer value");
+  EXPECT_EQ(StrToInt64("2147483648"), 2147483648LL);
+  EXPECT_EQ(StrToInt64("9223372036854775807"), INT64_MAX);
+  EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);
+  EXPECT_KV_ERROR(StrToInt64("9223372036854775808"), "'9223372036854775808' is not a valid integer value");
+  EXPECT_KV_ERROR(StrToInt64("12x"), "'12x' is not a valid integer value");
 }
 
 TEST(FileHelpers, DeleteFolderAndFilesByExtension) {
