@@ -62,14 +62,7 @@ int CmdNgrams(const std::vector<std::string>& argvIn) {
   for (const char* needsFilter : {"exclude", "filter-case"})
     if (args.Has(needsFilter) && !args.Has("filter"))
       throw TUsageError{std::string("--") + needsFilter + " needs --filter EXPR"};
-  int n = 1;
-  if (args.Has("length")) {
-    try {
-      n = args.IntValue("length", 1, 1, 10);
-    } catch (const TUsageError&) {
-      throw TUsageError{"-n needs a whole number from 1 to 10"};
-    }
-  }
+  const int n = LengthOption(args, 10);
   const std::string sort = AsciiLower(args.Value("sort", "freq"));
   if (sort != "freq" && sort != "term") throw TUsageError{"--sort is freq or term"};
   const float minimum = NumberOption(args, "min", 0);
@@ -89,16 +82,7 @@ int CmdNgrams(const std::vector<std::string>& argvIn) {
   PrepareCorpusLines(corpus, &bar);
   const TAttachedBaseInfo base(corpus, true, bar);
 
-  TNGramListSettings settings;
-  settings.N = n;
-  settings.DataType = DataTypeFromText(dataType);
-  settings.CaseSensitive = args.Has("case");
-  settings.Lemma = session.Lemma();
-  settings.Category = session.Category();
-  settings.FilterPunctuation = !args.Has("keep-punctuation");
-  settings.FilterNumbers = !args.Has("keep-numbers");
-  TStrList iniLines;
-  settings.Punctuation = ReadPunctuationSettings(ProgramFolder(), iniLines);
+  const TNGramListSettings settings = NGramListOptions(args, session, n, dataType);
   const TNGramList made = MakeNGramList(corpus, settings, &bar);
   TNGramListOper& list = *made.List;
   // Filters narrow the list as it stands, as with "Loop" checked.

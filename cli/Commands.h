@@ -10,9 +10,13 @@ int CmdSearch(const std::vector<std::string>& argv);
 int CmdConc(const std::vector<std::string>& argv);
 int CmdNgrams(const std::vector<std::string>& argv);
 int CmdStats(const std::vector<std::string>& argv);
+int CmdColloc(const std::vector<std::string>& argv);
+int CmdKeyness(const std::vector<std::string>& argv);
 
 // The help of the commands defined beside their options.
 extern const char* kNgramsHelp;
 extern const char* kStatsHelp;
+extern const char* kCollocHelp;
+extern const char* kKeynessHelp;
 
 }  // namespace korvelin::cli

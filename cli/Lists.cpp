@@ -69,6 +69,17 @@ TStrList ReadListFile(const std::string& path, std::string_view option, const TT
   return list;
 }
 
+TStrList ReadQueryList(const std::string& path, std::string_view option, const TTextReading& how,
+                       std::string_view what, std::string_view verb) {
+  TStrList list = ReadListFile(path, option, how);
+  const std::string named = std::string(option) + " \"" + CutForMessage(path) + "\"";
+  if (list.TextIsBlank()) throw EKorvelinError(named + " holds no " + std::string(what));
+  if (list.Count() > kMaxQueryListLines)
+    throw EKorvelinError(named + " has " + std::to_string(list.Count()) + " lines: at most " +
+                         std::to_string(kMaxQueryListLines) + " are " + std::string(verb) + " at once");
+  return list;
+}
+
 std::string TypedText(std::string_view utf8, std::string_view what, TCodePage cp) {
   if (!IsValidUtf8(utf8)) throw EKorvelinError(std::string(what) + " is not valid UTF-8");
   std::string lacking;

@@ -31,6 +31,17 @@ extern const char* kListsInCodePageHelp;
 // read, a line that is not valid UTF-8 and a character the code page lacks.
 TStrList ReadListFile(const std::string& path, std::string_view option, const TTextReading& how);
 
+// The most lines a list of queries (--batch) or of expressions (--regex-list)
+// may hold, as the window takes them.
+inline constexpr int kMaxQueryListLines = 10000;
+
+// The lines of such a list, read by ReadListFile; refused with a message
+// naming the option when it holds nothing but blanks, or more lines than
+// kMaxQueryListLines. what names a line ("query"), verb what is done with
+// them ("searched").
+TStrList ReadQueryList(const std::string& path, std::string_view option, const TTextReading& how,
+                       std::string_view what, std::string_view verb);
+
 // Typed UTF-8 text in the corpus code page; what names it in messages
 // ("QUERY", "--filter").
 std::string TypedText(std::string_view utf8, std::string_view what, TCodePage cp);

@@ -56,8 +56,6 @@ std::pair<int, int> ParseSpans(const std::string& text) {
   }
 }
 
-constexpr int kMaxBatchLines = 10000;
-
 // The first "#CATEGORY" term of a query, for the message that asks for the
 // list it needs.
 std::string FirstCategoryTerm(std::string_view query, TCodePage cp) {
@@ -126,12 +124,7 @@ const TSeggedSearchOper& TSearchSession::Run(const TArgs& args, TProgressBar& ba
   TStrList batch;
   std::string query;
   if (args.Has("batch")) {
-    const std::string path = args.Value("batch");
-    batch = ReadListFile(path, "--batch", reading_);
-    if (batch.TextIsBlank()) throw EKorvelinError("--batch \"" + CutForMessage(path) + "\" holds no query");
-    if (batch.Count() > kMaxBatchLines)
-      throw EKorvelinError("--batch \"" + CutForMessage(path) + "\" has " + std::to_string(batch.Count()) +
-                           " lines: at most " + std::to_string(kMaxBatchLines) + " are searched at once");
+    batch = ReadQueryList(args.Value("batch"), "--batch", reading_, "query", "searched");
   } else {
     query = TypedText(args.Positional()[1], "QUERY", reading_.codePage);
   }

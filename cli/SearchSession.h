@@ -55,13 +55,15 @@ class TSearchSession {
   TOpenedCorpus& Opened() { return opened_; }
   TLemma* Lemma() const { return lemma_.get(); }
   TPOSCategory* Category() const { return category_.get(); }
+  TSmartInput* SmartInput() const { return smartInput_.get(); }
+  // Checks that the lists a query (or a list of them) needs are loaded:
+  // "@" takes the built-in lemma list, "#" without --pos-list stops.
+  void CheckQueryTables(const std::string& text);
   // How list files are read for this corpus (code page, --lists-in-code-page).
   const TTextReading& Reading() const { return reading_; }
   TCodePage CodePage() const { return reading_.codePage; }
 
  private:
-  void CheckQueryTables(const std::string& text);
-
   TTextReading reading_;
   TOpenedCorpus opened_;
   std::unique_ptr<TLemma> lemma_;

@@ -11,6 +11,9 @@
 #include "corpus/Corpus.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
+#include "foundation/TextFile.h"
+#include "query/Search.h"
+#include "statistics/NGramList.h"
 #include "statistics/Statistics.h"
 
 namespace korvelin::cli {
@@ -50,6 +53,31 @@ TStrList GroupSettingsOption(const TArgs& args, const TSearchSession& session) {
   return ReadListFile(args.Value("groups"), "--groups", session.Reading());
 }
 
+int LengthOption(const TArgs& args, int most, const std::string& mostIs) {
+  if (!args.Has("length")) return 1;
+  try {
+    return args.IntValue("length", 1, 1, most);
+  } catch (const TUsageError&) {
+    throw TUsageError{"-n needs a whole number from 1 to " + std::to_string(most) +
+                      (mostIs.empty() ? "" : " (" + mostIs + ")")};
+  }
+}
+
+TNGramListSettings NGramListOptions(const TArgs& args, const TSearchSession& session, int n,
+                                    const std::string& dataType) {
+  TNGramListSettings settings;
+  settings.N = n;
+  settings.DataType = DataTypeFromText(dataType);
+  settings.CaseSensitive = args.Has("case");
+  settings.Lemma = session.Lemma();
+  settings.Category = session.Category();
+  settings.FilterPunctuation = !args.Has("keep-punctuation");
+  settings.FilterNumbers = !args.Has("keep-numbers");
+  TStrList iniLines;
+  settings.Punctuation = ReadPunctuationSettings(ProgramFolder(), iniLines);
+  return settings;
+}
+
 float NumberOption(const TArgs& args, const std::string& name, float fallback) {
   if (!args.Has(name)) return fallback;
   const std::string text(Trim(args.Value(name)));
@@ -65,7 +93,10 @@ void WriteTableOutput(const TStatistics& stats, bool withDistribution, const TAr
     stats.SaveTable(args.Value("save"), withDistribution);
     return;
   }
-  const TStrList lines = stats.TableLines(withDistribution);
+  WriteLinesOutput(stats.TableLines(withDistribution), args, corpus);
+}
+
+void WriteLinesOutput(const TStrList& lines, const TArgs& args, const TCorpus& corpus) {
   TStdout out;
   const bool raw = args.Has("raw-bytes");
   for (const std::string& line : lines.Items()) {

@@ -7,6 +7,7 @@
 
 #include "CliArgs.h"
 #include "foundation/StrList.h"
+#include "statistics/StatSettings.h"
 
 #include "corpus/BaseInfo.h"
 
@@ -45,6 +46,16 @@ std::string DataTypeOption(const TArgs& args, TSearchSession& session);
 // or none without the option.
 TStrList GroupSettingsOption(const TArgs& args, const TSearchSession& session);
 
+// -n N (read as --length): a whole number from 1 to most, 1 when not given;
+// what the upper end is, for the message ("the larger span").
+int LengthOption(const TArgs& args, int most, const std::string& mostIs = "");
+
+// The N-gram list settings of the options: n tokens, the data type, --case,
+// --keep-punctuation and --keep-numbers, the session's lemma and category
+// tables and the punctuation sets beside the program.
+TNGramListSettings NGramListOptions(const TArgs& args, const TSearchSession& session, int n,
+                                    const std::string& dataType);
+
 // A whole number or a decimal number given to an option, as a float.
 float NumberOption(const TArgs& args, const std::string& name, float fallback);
 
@@ -52,5 +63,8 @@ float NumberOption(const TArgs& args, const std::string& name, float fallback);
 // asked) written to --save FILE as the window saves it, or to standard
 // output: UTF-8, or with --raw-bytes the very bytes of the saved file.
 void WriteTableOutput(const TStatistics& stats, bool withDistribution, const TArgs& args, const TCorpus& corpus);
+// The lines of a saved file on standard output, CR LF ended: UTF-8, or with
+// --raw-bytes the very bytes of the file.
+void WriteLinesOutput(const TStrList& lines, const TArgs& args, const TCorpus& corpus);
 
 }  // namespace korvelin::cli

@@ -26,6 +26,8 @@ constexpr TCommand kCommands[] = {
     {"conc", korvelin::cli::CmdConc},
     {"ngrams", korvelin::cli::CmdNgrams},
     {"stats", korvelin::cli::CmdStats},
+    {"colloc", korvelin::cli::CmdColloc},
+    {"keyness", korvelin::cli::CmdKeyness},
 };
 
 void PrintUsage(FILE* to) {
@@ -83,6 +85,10 @@ void PrintUsage(FILE* to) {
   std::fputs(korvelin::cli::kNgramsHelp, to);
   std::fputs("\n", to);
   std::fputs(korvelin::cli::kStatsHelp, to);
+  std::fputs("\n", to);
+  std::fputs(korvelin::cli::kCollocHelp, to);
+  std::fputs("\n", to);
+  std::fputs(korvelin::cli::kKeynessHelp, to);
   std::fputs(
       "\n"
       "Text is written as UTF-8 unless --raw-bytes asks for the corpus code page\n"
