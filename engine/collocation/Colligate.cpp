@@ -302,6 +302,12 @@ void TSeggedColligate::SetNGramList(const TNGramFreqList* list) {
 
 void TSeggedColligate::CountWithNGramList(const TNGramFreqList* list, const TIntArr& hits, TProgressHook* progress) {
   SetNGramList(list);
+  // The list is read for this count only: the counter keeps no pointer to
+  // it, so the caller may free it as soon as the count is done.
+  struct TForget {
+    const TNGramFreqList*& list;
+    ~TForget() { list = nullptr; }
+  } forget{FNGramList};
   Count(hits, progress);
 }
 

@@ -173,8 +173,9 @@ class TSeggedColligate : public TColligate {
   // without one a translator of the corpus format is used. Not owned.
   void SetSmartInput(TSmartInput* smartInput) { FSmartInput = smartInput; }
   // "NGramList is empty！" for no list or a list without terms. Not owned;
-  // it is read by Count only.
+  // it is read by Count only and must live until the last Count.
   void SetNGramList(const TNGramFreqList* list);
+  // SetNGramList and Count; the list is needed only during the call.
   void CountWithNGramList(const TNGramFreqList* list, const TIntArr& hits, TProgressHook* progress = nullptr);
   void Count(const TIntArr& hits, TProgressHook* progress = nullptr) override;
 

@@ -35,7 +35,11 @@ TCollocationRun RunCollocation(TSeggedDisplay& display, const TIntArr& hits, con
     counter.CountWithNGramList(&list, hits, progress);
   }
   counter.ComputeScores(s.Measure, s.CountSpan);
-  TPunctNumberFilter exclusion(s.Punctuation, corpus.Chinese(), s.FilterPunctuation, s.FilterNumbers);
+  // The exclusion clears collocates made of punctuation or digits; the rows
+  // of a regex list are the user's own expressions, whose brackets, dots and
+  // bars are no collocate's punctuation, and every one of them stays.
+  TPunctNumberFilter exclusion(s.Punctuation, corpus.Chinese(), s.FilterPunctuation && !s.ByRegexList,
+                               s.FilterNumbers && !s.ByRegexList);
   if (exclusion.Active())
     counter.FilterByTerm([&](std::string_view term) { return !exclusion.Matches(term); }, progress);
   counter.Sort(3, progress);

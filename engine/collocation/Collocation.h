@@ -33,7 +33,8 @@ struct TCollocationSettings {
   // as typed: raw Chinese is spaced out here) instead of N-token grams.
   bool ByRegexList = false;
   TStrList RegexList;
-  // The punctuation and number exclusion of the rows.
+  // The punctuation and number exclusion of the rows (of N-gram counts: the
+  // rows of a regex list all stay).
   bool FilterPunctuation = true;
   bool FilterNumbers = true;
   TPunctuation Punctuation;
@@ -60,7 +61,8 @@ struct TCollocationRun {
 // The collocates of hits (all hits of the display when empty) counted with
 // the settings: the counter over the display, its tables, case rule, spans,
 // data type and translator; the N-gram list cache made sure of and read, or
-// the expressions counted; scores; the exclusion; sorted by score. The
+// the expressions counted; scores; the exclusion (N-gram counts only); sorted
+// by score. The
 // display's corpus must have its base information attached (counted with
 // punctuation, as the window makes it). Rows left by the exclusion may be 0.
 TCollocationRun RunCollocation(TSeggedDisplay& display, const TIntArr& hits, const TCollocationSettings& settings,

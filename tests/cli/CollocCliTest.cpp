@@ -166,22 +166,26 @@ TEST(CliColloc, MeasuresSortsFiltersAndRegexLists) {
     }
   }
 
-  // A regex list: one row per line, blank lines skipped; recounted from the
-  // contexts search prints.
-  const std::string list = tmp.Write("list.txt", "the\n\nAlice\nqueen\n");
+  // A regex list: one row per line, blank lines skipped, an expression
+  // holding brackets kept (the punctuation exclusion is for collocates);
+  // recounted from the contexts search prints.
+  const std::string list = tmp.Write("list.txt", "the\n\nAlice\n[Qq]ueen\n");
   r = Cli("colloc " + kEn + " said --spans 3,3 --regex-list " + Quote(list) + " --sort term", tmp);
   ASSERT_EQ(r.status, 0) << r.err;
   lines = Lines(r.out);
   ASSERT_EQ(lines.Count(), 9);
   const TWindows w = WindowsOfSearch(kEn, "said", 3, 1, false, tmp);
   const auto corpus = NgramFreqs(kEn, 1, tmp);
+  const std::map<std::string, std::string> word = {{"the", "THE"}, {"Alice", "ALICE"}, {"[Qq]ueen", "QUEEN"}};
   for (int i = 6; i < 9; ++i) {
     const auto f = Fields(lines[i]);
-    const auto found = w.conc.find(AsciiUpper(f[0]));
+    const std::string key = word.at(f[0]);
+    const auto found = w.conc.find(key);
     EXPECT_EQ(StrToInt(f[2]), found == w.conc.end() ? 0 : found->second) << f[0];
-    EXPECT_EQ(StrToInt(f[1]), corpus.at(AsciiUpper(f[0]))) << f[0];
+    EXPECT_EQ(StrToInt(f[1]), corpus.at(key)) << f[0];
   }
   EXPECT_EQ(Fields(lines[6])[0], "Alice");
+  EXPECT_EQ(Fields(lines[8])[0], "[Qq]ueen");  // letters compare as capitals: "[" after "THE"
 
   const std::string blank = tmp.Write("blank.txt", "\n \n");
   std::string many;

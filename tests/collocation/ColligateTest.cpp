@@ -333,6 +333,14 @@ TEST(Colligate, CreationAndSettingsAreChecked) {
   EXPECT_KV_ERROR(coll.CountWithNGramList(&list, {}), "Please specify a lemma list!");
   coll.SetDataType(dtToken);
   EXPECT_KV_ERROR(coll.CountWithNGramList(&list, {5}), "TSeggedSearchOper Upper bound overflows! (5>0)");
+  // A list given for one count is not kept: a later Count asks for one
+  // instead of reading a list that may be gone.
+  {
+    const TNGramFreqList once = c.FreqList(1, dtToken, false);
+    coll.CountWithNGramList(&once, {});
+    EXPECT_EQ(coll.DataCount(), 2);
+  }
+  EXPECT_KV_ERROR(coll.Count({}), "NGramList is empty\xEF\xBC\x81");
   c.corpus->SetBaseInfo(nullptr);
   EXPECT_KV_ERROR(TSeggedColligate{&d}, "BaseInfo is nil\xEF\xBC\x81");
 }
