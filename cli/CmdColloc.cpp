@@ -81,9 +81,7 @@ int CmdColloc(const std::vector<std::string>& argvIn) {
   for (const char* v : {"length", "data-type", "measure", "regex-list", "value", "min", "max", "filter", "sort", "save"})
     valued.insert(v);
   TArgs args(argv, flags, valued);
-  for (const char* needsFilter : {"exclude", "filter-case"})
-    if (args.Has(needsFilter) && !args.Has("filter"))
-      throw TUsageError{std::string("--") + needsFilter + " needs --filter EXPR"};
+  CheckFilterFlags(args);
   const bool byRegex = args.Has("regex-list");
   if (byRegex && args.Has("length")) throw TUsageError{"-n counts N-grams: not with --regex-list"};
   if (byRegex && args.Has("data-type")) throw TUsageError{"--data-type applies to N-grams: not with --regex-list"};
@@ -110,11 +108,7 @@ int CmdColloc(const std::vector<std::string>& argvIn) {
   } else {
     s.DataTypeName = DataTypeOption(args, session);
   }
-  std::string pattern;
-  if (args.Has("filter")) {
-    pattern = std::string(Trim(TypedText(args.Value("filter"), "--filter", session.CodePage())));
-    if (pattern.empty()) throw EKorvelinError("--filter needs an expression: it is blank");
-  }
+  const std::string pattern = FilterOption(args, session);
 
   const TSeggedSearchOper& search = session.Run(args, bar);
   if (search.HitCount() == 0) {

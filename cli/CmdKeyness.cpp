@@ -68,9 +68,7 @@ int CmdKeyness(const std::vector<std::string>& argvIn) {
   valued.merge(CorrectionValued());
   TArgs args(argv, flags, valued);
   if (args.Positional().size() != 2) throw TUsageError{"give FOLDER and REFLIST"};
-  for (const char* needsFilter : {"exclude", "filter-case"})
-    if (args.Has(needsFilter) && !args.Has("filter"))
-      throw TUsageError{std::string("--") + needsFilter + " needs --filter EXPR"};
+  CheckFilterFlags(args);
   const int n = LengthOption(args, 10);
   const std::string measure = AsciiLower(args.Value("measure", "ll"));
   if (measure != "ll" && measure != "chi2") throw TUsageError{"--measure is ll or chi2"};
@@ -99,11 +97,7 @@ int CmdKeyness(const std::vector<std::string>& argvIn) {
   const std::string dataType = DataTypeOption(args, session);
   const std::string refPath = args.Positional()[1];
   const TStrList refLines = ReadListFile(refPath, "REFLIST", session.Reading());
-  std::string pattern;
-  if (args.Has("filter")) {
-    pattern = std::string(Trim(TypedText(args.Value("filter"), "--filter", session.CodePage())));
-    if (pattern.empty()) throw EKorvelinError("--filter needs an expression: it is blank");
-  }
+  const std::string pattern = FilterOption(args, session);
 
   // The word list as the N-gram List tab makes it, punctuation tokens counted.
   PrepareCorpusLines(corpus, &bar);

@@ -59,9 +59,7 @@ int CmdNgrams(const std::vector<std::string>& argvIn) {
   valued.merge(CorrectionValued());
   TArgs args(argv, flags, valued);
   if (args.Has("groups") && !args.Has("distribution")) throw TUsageError{"--groups needs --distribution"};
-  for (const char* needsFilter : {"exclude", "filter-case"})
-    if (args.Has(needsFilter) && !args.Has("filter"))
-      throw TUsageError{std::string("--") + needsFilter + " needs --filter EXPR"};
+  CheckFilterFlags(args);
   const int n = LengthOption(args, 10);
   const std::string sort = AsciiLower(args.Value("sort", "freq"));
   if (sort != "freq" && sort != "term") throw TUsageError{"--sort is freq or term"};
@@ -72,11 +70,7 @@ int CmdNgrams(const std::vector<std::string>& argvIn) {
   TCorpus& corpus = *session.Opened().corpus;
   const std::string dataType = DataTypeOption(args, session);
   const TStrList groups = GroupSettingsOption(args, session);
-  std::string pattern;
-  if (args.Has("filter")) {
-    pattern = std::string(Trim(TypedText(args.Value("filter"), "--filter", session.CodePage())));
-    if (pattern.empty()) throw EKorvelinError("--filter needs an expression: it is blank");
-  }
+  const std::string pattern = FilterOption(args, session);
 
   // N-gram lists always count punctuation tokens in the corpus size.
   PrepareCorpusLines(corpus, &bar);

@@ -129,9 +129,7 @@ int CmdStats(const std::vector<std::string>& argv) {
   if (args.Has("by-query") && args.Has("data-type")) throw TUsageError{"--data-type applies to items by hit text, not --by-query"};
   if (args.Has("groups") && !dist) throw TUsageError{"--groups needs --distribution"};
   if (args.Has("tfidf") && !dist) throw TUsageError{"--tfidf needs --distribution"};
-  for (const char* needsFilter : {"exclude", "filter-case"})
-    if (args.Has(needsFilter) && !args.Has("filter"))
-      throw TUsageError{std::string("--") + needsFilter + " needs --filter EXPR"};
+  CheckFilterFlags(args);
   const std::string sort = AsciiLower(args.Value("sort", "freq"));
   const std::string value = AsciiLower(args.Value("value", "freq"));
   for (const auto& [option, key] : {std::pair{std::string("--sort"), sort}, {std::string("--value"), value}}) {
@@ -158,11 +156,7 @@ int CmdStats(const std::vector<std::string>& argv) {
   TSearchSession session(args, bar);
   const std::string dataType = args.Has("by-query") ? std::string() : DataTypeOption(args, session);
   const TStrList groups = GroupSettingsOption(args, session);
-  std::string pattern;
-  if (args.Has("filter")) {
-    pattern = std::string(Trim(TypedText(args.Value("filter"), "--filter", session.CodePage())));
-    if (pattern.empty()) throw EKorvelinError("--filter needs an expression: it is blank");
-  }
+  const std::string pattern = FilterOption(args, session);
   const TSeggedSearchOper& search = session.Run(args, bar);
   if (search.HitCount() == 0) {
     std::cerr << "0 hit(s)\n";

@@ -78,6 +78,19 @@ TNGramListSettings NGramListOptions(const TArgs& args, const TSearchSession& ses
   return settings;
 }
 
+void CheckFilterFlags(const TArgs& args) {
+  for (const char* needsFilter : {"exclude", "filter-case"})
+    if (args.Has(needsFilter) && !args.Has("filter"))
+      throw TUsageError{std::string("--") + needsFilter + " needs --filter EXPR"};
+}
+
+std::string FilterOption(const TArgs& args, const TSearchSession& session) {
+  if (!args.Has("filter")) return {};
+  std::string pattern(Trim(TypedText(args.Value("filter"), "--filter", session.CodePage())));
+  if (pattern.empty()) throw EKorvelinError("--filter needs an expression: it is blank");
+  return pattern;
+}
+
 float NumberOption(const TArgs& args, const std::string& name, float fallback) {
   if (!args.Has(name)) return fallback;
   const std::string text(Trim(args.Value(name)));

@@ -56,6 +56,12 @@ int LengthOption(const TArgs& args, int most, const std::string& mostIs = "");
 TNGramListSettings NGramListOptions(const TArgs& args, const TSearchSession& session, int n,
                                     const std::string& dataType);
 
+// --exclude and --filter-case without --filter: a usage error naming it.
+void CheckFilterFlags(const TArgs& args);
+// --filter EXPR in the corpus code page, trimmed; "" without the option, and
+// a blank expression refused.
+std::string FilterOption(const TArgs& args, const TSearchSession& session);
+
 // A whole number or a decimal number given to an option, as a float.
 float NumberOption(const TArgs& args, const std::string& name, float fallback);
 
