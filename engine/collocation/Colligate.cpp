@@ -418,45 +418,53 @@ void TSeggedColligate::Count(const TIntArr& hitsArg, TProgressHook* progress) {
       rowOfRaw[static_cast<size_t>(r)] = rank[static_cast<size_t>(toKey[static_cast<size_t>(r)])];
   }
 
-  // 4. The windows bucketed by row in one counting pass, in window order;
-  //    each row remembers its window of the greatest hit number as text
-  //    (the later of equals), whose spelling names it when case is ignored.
+  // 4. The windows bucketed by row in one counting pass. The hits are walked
+  //    in the order of their numbers as text (a hit given twice, in list
+  //    order), each hit's windows in counting order, so every bucket comes
+  //    out in the order its row needs: hits as text, of two windows of one
+  //    hit the later after the other. A row is spelt as its last window.
+  std::vector<int32_t> walk(hits.size());
+  {
+    bool identity = true;
+    for (size_t k = 0; k < hits.size() && identity; ++k) identity = hits[k] == static_cast<int32_t>(k);
+    if (identity) {
+      for (size_t k = 0; k < walk.size(); ++k) walk[k] = static_cast<int32_t>(k);
+      std::vector<int32_t> buffer;
+      DecimalOrder(walk, true, buffer);
+    } else {
+      std::vector<std::pair<uint64_t, int32_t>> keyed(hits.size());
+      for (size_t k = 0; k < hits.size(); ++k) keyed[k] = {DecimalKey(hits[k]), static_cast<int32_t>(k)};
+      std::sort(keyed.begin(), keyed.end());
+      for (size_t i = 0; i < keyed.size(); ++i) walk[i] = keyed[i].second;
+    }
+  }
   std::vector<size_t> rowStart(static_cast<size_t>(rowCount) + 1, 0);
   for (const int32_t r : entryRaw) ++rowStart[static_cast<size_t>(rowOfRaw[static_cast<size_t>(r)]) + 1];
   for (size_t i = 1; i < rowStart.size(); ++i) rowStart[i] += rowStart[i - 1];
   std::vector<int32_t> rowHits(entryRaw.size());
-  std::vector<uint64_t> lastKey(static_cast<size_t>(rowCount), 0);
   std::vector<int32_t> lastRaw(static_cast<size_t>(rowCount), 0);
   {
     std::vector<size_t> cursor(rowStart.begin(), rowStart.end() - 1);
-    size_t e = 0;
-    for (size_t k = 0; k < hits.size(); ++k) {
-      const int32_t h = hits[k];
-      const uint64_t hitKey = DecimalKey(h);
-      for (; e < hitEnd[k]; ++e) {
+    for (const int32_t k : walk) {
+      const auto uk = static_cast<size_t>(k);
+      const int32_t h = hits[uk];
+      for (size_t e = uk == 0 ? 0 : hitEnd[uk - 1]; e < hitEnd[uk]; ++e) {
         const auto row = static_cast<size_t>(rowOfRaw[static_cast<size_t>(entryRaw[e])]);
         rowHits[cursor[row]++] = h;
-        if (hitKey >= lastKey[row]) {
-          lastKey[row] = hitKey;
-          lastRaw[row] = entryRaw[e];
-        }
+        lastRaw[row] = entryRaw[e];
       }
     }
   }
   std::vector<int32_t>().swap(entryRaw);
 
-  // 5. The rows: a row's windows in the order of their hit numbers as text,
-  //    each hit once.
-  const bool ascending = std::is_sorted(hits.begin(), hits.end());
-  std::vector<int32_t> scratchHits;
+  // 5. The rows: a row's windows counted, its hits each once.
   FData.resize(static_cast<size_t>(rowCount));
   for (int32_t i = 0; i < rowCount; ++i) {
     TColData& row = FData[static_cast<size_t>(i)];
-    const std::span<int32_t> bucket(rowHits.data() + rowStart[static_cast<size_t>(i)],
-                                    rowStart[static_cast<size_t>(i) + 1] - rowStart[static_cast<size_t>(i)]);
-    DecimalOrder(bucket, ascending, scratchHits);
-    row.ConcFreq = static_cast<int32_t>(bucket.size());
-    row.Hits.assign(bucket.begin(), std::unique(bucket.begin(), bucket.end()));
+    const auto first = rowHits.begin() + static_cast<ptrdiff_t>(rowStart[static_cast<size_t>(i)]);
+    const auto last = rowHits.begin() + static_cast<ptrdiff_t>(rowStart[static_cast<size_t>(i) + 1]);
+    row.ConcFreq = static_cast<int32_t>(last - first);
+    row.Hits.assign(first, std::unique(first, last));
     if (FCaseSensitive)
       row.Term.assign(keys.Key(static_cast<int32_t>(order[static_cast<size_t>(i)])));
     else
