@@ -91,6 +91,7 @@ void CollocationRow(TSeggedDisplay& display, const TCorpus& corpus, const std::s
   // With the cache there: the whole run, and its parts (reading the list
   // file; counting; scoring).
   double reuse = 0, read = 0, count = 0, score = 0;
+  int32_t searched = 0;
   for (int i = 0; i < 2; ++i) {
     TCollocationRun warm;
     const double r = Seconds([&] { warm = RunCollocation(display, {}, s); });
@@ -102,9 +103,11 @@ void CollocationRow(TSeggedDisplay& display, const TCorpus& corpus, const std::s
     const double c = Seconds([&] { counter.CountWithNGramList(&list, {}); });
     const double sc = Seconds([&] { counter.ComputeScores(cmLogLikelihood, false); });
     if (i == 0 || r < reuse) reuse = r, read = rd, count = c, score = sc;
+    searched = counter.SearchedRows();
   }
-  std::printf("\n%d-gram collocates of \"the\" (%d hits, spans 5/5): %d rows (%zu distinct windows by text)\n", n,
-              hits, rows, distinct);
+  std::printf("\n%d-gram collocates of \"the\" (%d hits, spans 5/5): %d rows (%zu distinct windows by text), %d"
+              " of them searched in the corpus (missing from the list)\n",
+              n, hits, rows, distinct, searched);
   std::printf("   plain hash count of the same windows: %.3f s\n", hash);
   std::printf("   count + score, list file read: read %.3f s + count %.3f s + score %.3f s   (count + score)/hash"
               " %.2fx\n",
@@ -197,8 +200,8 @@ int main(int argc, char** argv) {
   search.Search("the");
   TSeggedDisplay display(&search);
   display.SetSpans(5, 5);
-  const double cut = Seconds([&] { (void)display.Spans(); });
-  std::printf("search \"the\": %d hits; spans cut in %.3f s\n", search.HitCount(), cut);
+  (void)display.Spans();
+  std::printf("search \"the\": %d hits\n", search.HitCount());
   CollocationRow(display, *corpus, folder, bytes, 1);
   CollocationRow(display, *corpus, folder, bytes, 3);
 
