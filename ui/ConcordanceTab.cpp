@@ -157,6 +157,9 @@ void TConcordanceTab::BuildWidgets() {
   cbConcPage = Make<QComboBox>("cbConcPage");
   SetUpPageCombo(cbConcPage);
   lbConcPageInfo = Make<QLabel>("lbConcPageInfo");
+  // Two lines rather than a squeezed row when the sample's controls are out
+  // at the window's smallest width.
+  lbConcPageInfo->setWordWrap(true);
   btnConcStat = Make<QPushButton>("btnConcStat", QStringLiteral("Stats."));
   btnConcCol = Make<QPushButton>("btnConcCol", QStringLiteral("Coll."));
 

@@ -1,5 +1,7 @@
 #include "ControlHelpers.h"
 
+#include <QAbstractButton>
+
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,6 +96,13 @@ void SetTextColour(QLineEdit* edit, const QColor& colour) {
   QPalette p = edit->palette();
   p.setColor(QPalette::Text, colour);
   edit->setPalette(p);
+}
+
+void SetButtonTextColour(QAbstractButton* button, const QColor& colour) {
+  QPalette p = button->palette();
+  p.setColor(QPalette::Active, QPalette::ButtonText, colour);
+  p.setColor(QPalette::Inactive, QPalette::ButtonText, colour);
+  button->setPalette(p);
 }
 
 void SetGroupsOpened(TGroupBar* bar, bool opened) {

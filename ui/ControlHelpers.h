@@ -4,6 +4,7 @@
 #include <utility>
 
 class QColor;
+class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QSplitter;
@@ -34,6 +35,8 @@ void SplitPanel(QWidget* panel, QSplitter* splitter, QWidget* top, QWidget* bott
 void SetUpPageCombo(QComboBox* combo);
 // The colour of an edit's text (a filter box turns red when it excludes).
 void SetTextColour(QLineEdit* edit, const QColor& colour);
+// A button's caption in colour while it is enabled; greyed when disabled.
+void SetButtonTextColour(QAbstractButton* button, const QColor& colour);
 // Opens or closes every group of the bar.
 void SetGroupsOpened(TGroupBar* bar, bool opened);
 // Fills combo with lo..hi as decimal texts and selects item index; lo and hi

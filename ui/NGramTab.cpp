@@ -133,9 +133,7 @@ void TNGramTab::BuildWidgets() {
   cbWlItemPage = Make<QComboBox>("cbWlItemPage");
   SetUpPageCombo(cbWlItemPage);
   btnWlKeyness = Make<QPushButton>("btnWlKeyness", QStringLiteral("Keyness"));
-  QPalette blue = btnWlKeyness->palette();
-  blue.setColor(QPalette::ButtonText, Qt::blue);
-  btnWlKeyness->setPalette(blue);
+  SetButtonTextColour(btnWlKeyness, Qt::blue);
   cbxWlShowDist = Make<QCheckBox>("cbxWlShowDist", QStringLiteral("Save Distribution"));
   btnWlSave = Make<QPushButton>("btnWlSave", QStringLiteral("Save"));
   btnWlSave->setFont(Bold(btnWlSave->font()));

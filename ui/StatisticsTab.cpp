@@ -92,9 +92,7 @@ void TStatisticsTab::BuildWidgets() {
   btnStatSave->setFont(bold);
   btnStatSave->setEnabled(false);
   btnStatCol = Make<QPushButton>("btnStatCol", QStringLiteral("Coll."));
-  QPalette blue = btnStatCol->palette();
-  blue.setColor(QPalette::ButtonText, Qt::blue);
-  btnStatCol->setPalette(blue);
+  SetButtonTextColour(btnStatCol, Qt::blue);
   // The Collocation tab runs this command once it is there.
   btnStatCol->setEnabled(false);
 
@@ -136,6 +134,10 @@ void TStatisticsTab::BuildWidgets() {
   bottomRow->setContentsMargins(0, 0, 0, 0);
   bottomRow->addWidget(plStatPageInfo, 1);
   bottomRow->addWidget(plStatIndexPageInfo, 1);
+  // Beside the page combos, so the chart mode's click options fit above
+  // at the window's smallest width.
+  bottomRow->addWidget(btnStatSave);
+  bottomRow->addWidget(btnStatCol);
   plStatPageInfo->setVisible(false);
   plStatIndexPageInfo->setVisible(false);
 
@@ -148,8 +150,6 @@ void TStatisticsTab::BuildWidgets() {
   commandRow->addSpacing(12);
   commandRow->addWidget(plStatClick);
   commandRow->addStretch(1);
-  commandRow->addWidget(btnStatSave);
-  commandRow->addWidget(btnStatCol);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(commandRow);

@@ -466,16 +466,9 @@ TEST_F(SettingsTab, ControlsFitTheirCaptions) {
     frm->resize(size);
     frm->show();
     QCoreApplication::processEvents();
-    for (QWidget* w : Child<QWidget>(*frm, "tsSettings")->findChildren<QWidget*>()) {
-      if (!w->isVisible() || qobject_cast<TPathLabel*>(w) != nullptr) continue;
-      const bool captioned = qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr ||
-                             (qobject_cast<QLabel*>(w) != nullptr && w->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored);
-      if (!captioned) continue;
-      // A combo may be narrower than its longest item; a caption may not.
-      const QSize need = qobject_cast<QComboBox*>(w) != nullptr ? w->minimumSizeHint() : w->sizeHint();
-      EXPECT_GE(w->width(), need.width()) << w->objectName().toStdString();
-      EXPECT_GE(w->height(), need.height()) << w->objectName().toStdString();
-    }
+    EXPECT_EQ(test::ClippedControls(*Child<QWidget>(*frm, "tsSettings"),
+                                    [](QWidget* w) { return qobject_cast<TPathLabel*>(w) != nullptr; }),
+              QStringList());
     if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty()) {
       frm->grab().save(QString::fromLocal8Bit(dir) + QString("/korvelin-settings-%1.png").arg(size.width()));
       Child<QTabWidget>(*frm, "pgMain")->setCurrentIndex(6);

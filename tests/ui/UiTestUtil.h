@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 #include <QWidget>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -152,6 +155,70 @@ inline void Choose(QComboBox* combo, const QString& text) {
   if (i < 0) throw std::runtime_error("no item " + text.toStdString());
   combo->setCurrentIndex(i);
   emit combo->activated(i);
+}
+
+// The visible captioned controls under root that are cut short: narrower or
+// lower than their caption needs (a combo may be narrower than its longest
+// item, not than its smallest size). skip leaves out controls that elide on
+// purpose.
+template <typename Skip>
+QStringList ClippedControls(const QWidget& root, Skip skip) {
+  QStringList clipped;
+  for (QWidget* w : root.findChildren<QWidget*>()) {
+    // The parts of a line edit (its clear button) are the edit's.
+    if (!w->isVisible() || skip(w) || qobject_cast<QLineEdit*>(w->parentWidget()) != nullptr) continue;
+    const bool combo = qobject_cast<QComboBox*>(w) != nullptr;
+    const bool captioned = qobject_cast<QAbstractButton*>(w) != nullptr || combo ||
+                           (qobject_cast<QLabel*>(w) != nullptr && w->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored);
+    if (!captioned) continue;
+    QSize need = combo ? w->minimumSizeHint() : w->sizeHint();
+    // A label that wraps needs only the height of its text at its width.
+    if (const auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->wordWrap())
+      need = QSize(0, label->heightForWidth(label->contentsRect().width()));
+    if (w->width() < need.width() || w->height() < need.height())
+      clipped << QStringLiteral("%1 %2x%3 < %4x%5")
+                     .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
+                     .arg(w->width()).arg(w->height()).arg(need.width()).arg(need.height());
+  }
+  return clipped;
+}
+inline QStringList ClippedControls(const QWidget& root) {
+  return ClippedControls(root, [](QWidget*) { return false; });
+}
+
+// Pairs of visible controls laid out side by side under root that overlap:
+// a layout squeezed below the sum of its controls' smallest sizes.
+inline QStringList OverlappingControls(const QWidget& root) {
+  QStringList overlaps;
+  std::vector<QWidget*> laidOut;
+  std::function<void(QLayout*)> collect = [&](QLayout* layout) {
+    for (int i = 0; i < layout->count(); ++i) {
+      QLayoutItem* item = layout->itemAt(i);
+      if (item->widget() != nullptr && item->widget()->isVisible()) laidOut.push_back(item->widget());
+      if (item->layout() != nullptr) collect(item->layout());
+    }
+  };
+  auto name = [](const QWidget* w) {
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+  };
+  QList<QWidget*> all = root.findChildren<QWidget*>();
+  all.prepend(const_cast<QWidget*>(&root));
+  for (QWidget* parent : all) {
+    if (!parent->isVisible() || parent->layout() == nullptr) continue;
+    laidOut.clear();
+    collect(parent->layout());
+    for (size_t a = 0; a < laidOut.size(); ++a)
+      for (size_t b = a + 1; b < laidOut.size(); ++b)
+        if (laidOut[a]->geometry().intersects(laidOut[b]->geometry()))
+          overlaps << name(laidOut[a]) + QStringLiteral(" over ") + name(laidOut[b]);
+  }
+  return overlaps;
+}
+
+// A window test saves the window as PNG under KV_SCREENSHOT_DIR when set.
+inline void SaveScreenshot(QWidget& window, const QString& name) {
+  if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty())
+    window.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/korvelin-") + name + QStringLiteral(".png"));
 }
 
 inline QStringList MemoLines(const QPlainTextEdit* memo) {
