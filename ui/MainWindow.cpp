@@ -18,6 +18,7 @@
 #include "BusyIndicator.h"
 #include "ConcordanceTab.h"
 #include "DataTypes.h"
+#include "FilterPanel.h"
 #include "Desktop.h"
 #include "NGramTab.h"
 #include "SessionLog.h"

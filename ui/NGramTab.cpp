@@ -20,6 +20,7 @@
 #include "BusyIndicator.h"
 #include "ConcordanceTab.h"
 #include "ControlHelpers.h"
+#include "FilterPanel.h"
 #include "Desktop.h"
 #include "GroupBar.h"
 #include "ItemConcordance.h"
@@ -40,8 +41,6 @@ namespace korvelin {
 namespace {
 
 constexpr const char* kNGramConcPage = "ngram_conc.htm";
-const QString kByValue = QStringLiteral("by Value");
-const QString kByRegex = QStringLiteral("by Regex");
 
 QFont Bold(QFont font) {
   font.setBold(true);
@@ -80,53 +79,9 @@ void TNGramTab::BuildWidgets() {
   SplitPanel(plWl, splWl, lsvWL, plWlLines);
 
   // The filter beside the list: by value or by pattern, in one place.
-  plWlFilter = Make<QWidget>("plWlFilter");
-  cbWlFilterMode = Make<QComboBox>("cbWlFilterMode");
-  plWlValueFilter = Make<QWidget>("plWlValueFilter");
-  cbWlFilterType = Make<QComboBox>("cbWlFilterType");
-  cbWlFilterType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  edtWlFilterMin = Make<TNumericEdit>("edtWlFilterMin");
-  auto* valueGrid = new QGridLayout(plWlValueFilter);
-  valueGrid->setContentsMargins(0, 0, 0, 0);
-  valueGrid->addWidget(new QLabel(QStringLiteral("Data")), 0, 0);
-  valueGrid->addWidget(cbWlFilterType, 0, 1);
-  valueGrid->addWidget(new QLabel(QStringLiteral("Min.")), 1, 0);
-  valueGrid->addWidget(edtWlFilterMin, 1, 1);
-  valueGrid->setColumnStretch(1, 1);
-  plWlExprFilter = Make<QWidget>("plWlExprFilter");
-  cbxWlFilterCase = Make<QCheckBox>("cbxWlFilterCase", QStringLiteral("Case"));
-  cbxWlFilterExclude = Make<QCheckBox>("cbxWlFilterExclude", QStringLiteral("Exclude"));
-  edtWlFilterExpr = Make<QLineEdit>("edtWlFilterExpr");
-  edtWlFilterExpr->setMaxLength(80);
-  edtWlFilterExpr->setClearButtonEnabled(true);
-  SetTextColour(edtWlFilterExpr, Qt::blue);
-  auto* exprGrid = new QGridLayout(plWlExprFilter);
-  exprGrid->setContentsMargins(0, 0, 0, 0);
-  exprGrid->addWidget(cbxWlFilterCase, 0, 0);
-  exprGrid->addWidget(cbxWlFilterExclude, 0, 1);
-  exprGrid->addWidget(edtWlFilterExpr, 1, 0, 1, 2);
-  plWlExprFilter->setVisible(false);
-  cbxWlFilterLoop = Make<QCheckBox>("cbxWlFilterLoop", QStringLiteral("Loop"));
-  cbxWlFilterLoop->setChecked(true);
-  btnWlFilter = Make<QPushButton>("btnWlFilter", QStringLiteral("Filter"));
-  btnWlFilter->setEnabled(false);
-  auto* modeRow = new QHBoxLayout;
-  modeRow->addWidget(new QLabel(QStringLiteral("Filter Mode")));
-  modeRow->addWidget(cbWlFilterMode, 1);
-  auto* runRow = new QHBoxLayout;
-  runRow->addWidget(cbxWlFilterLoop);
-  runRow->addStretch(1);
-  runRow->addWidget(btnWlFilter);
-  auto* filterBox = new QVBoxLayout(plWlFilter);
-  filterBox->setContentsMargins(0, 0, 0, 0);
-  filterBox->addLayout(modeRow);
-  filterBox->addWidget(plWlValueFilter);
-  filterBox->addWidget(plWlExprFilter);
-  filterBox->addLayout(runRow);
-  filterBox->addStretch(1);
-  plWlFilter->setFixedWidth(230);
-  plWlFilter->setVisible(false);
-  plWlFilter->setFocusProxy(edtWlFilterMin);
+  plWlFilter = new TFilterPanel(
+      frm, QStringLiteral("Wl"), [this] { RefillFilterTypes(); },
+      [this] { return plWlFilter->cbFilterType->currentText() == QLatin1String("TF-IDF"); });
 
   plWlInfo = Make<QWidget>("plWlInfo");
   lbWlPageInfo = Make<QLabel>("lbWlPageInfo");
@@ -185,14 +140,7 @@ void TNGramTab::Connect() {
   on(lsvWL, &QTableView::doubleClicked, &TNGramTab::lsvWLDblClick);
   on(cbWlItemPage, &QComboBox::activated, &TNGramTab::cbWlItemPageChange);
   on(wbWlLines, &TBrowserView::BeforeNavigate, &TNGramTab::wbWlLinesBeforeNavigate2);
-  on(cbWlFilterMode, &QComboBox::activated, &TNGramTab::cbWlFilterModeChange);
-  on(cbWlFilterType, &QComboBox::activated, &TNGramTab::cbWlFilterTypeChange);
-  on(edtWlFilterMin, &TNumericEdit::valueChanged, &TNGramTab::edtWlFilterMinChange);
-  on(edtWlFilterMin, &TNumericEdit::returnPressed, &TNGramTab::edtWlFilterMinKeyPress);
-  on(edtWlFilterExpr, &QLineEdit::textChanged, &TNGramTab::edtWlFilterExprChange);
-  on(edtWlFilterExpr, &QLineEdit::returnPressed, &TNGramTab::edtWlFilterExprKeyPress);
-  on(cbxWlFilterExclude, &QCheckBox::toggled, &TNGramTab::cbxWlFilterExcludeClick);
-  on(btnWlFilter, &QPushButton::clicked, &TNGramTab::btnWlFilterClick);
+  on(plWlFilter->btnFilter, &QPushButton::clicked, &TNGramTab::btnWlFilterClick);
   on(cbxWlShowDist, &QCheckBox::clicked, &TNGramTab::cbxWlShowDistClick);
   on(btnWlSave, &QPushButton::clicked, &TNGramTab::btnWlSaveClick);
   // Whoever frees the list (a new count, a new corpus, a collocation count
@@ -207,9 +155,7 @@ void TNGramTab::Reset() {
   cbxWLFilterPunc->setChecked(true);
   cbxWLFilterNum->setChecked(true);
   FillNumberCombo(cbWLNLen, 1, 10, 0);
-  cbWlFilterMode->clear();
-  cbWlFilterMode->addItems({kByValue, kByRegex});
-  cbxWlFilterLoop->setChecked(true);
+  plWlFilter->cbxFilterLoop->setChecked(true);
   cbxWlShowDist->setChecked(false);
   ResetTab();
 }
@@ -223,10 +169,7 @@ void TNGramTab::ResetTab() {
 void TNGramTab::ListDiscarded() {
   FItemHits->Clear();
   plWlFilter->setVisible(false);
-  ResetFilterPanel(plWlFilter);
-  edtWlFilterMin->SetFourDecimals(false);
-  ShowValueFilter(true);
-  btnWlFilter->setEnabled(false);
+  plWlFilter->Reset();
   ClearLinesInfo();
   plWlInfo->setEnabled(false);
   CollapseLines();
@@ -364,27 +307,32 @@ void TNGramTab::lsvWLDblClick(const QModelIndex& index) {
   TNGramListOper* list = frm.NGramList();
   const int body = FModel->BodyRow(index.row());
   if (list == nullptr || !index.isValid() || body < 0) return;
-  TIntArr hits = list->GetItemHits(list->VisibleItem(body));
+  ShowItemHits(list->GetItemHits(list->VisibleItem(body)), 0.5);
+}
+
+bool TNGramTab::ShowItemHits(TIntArr hits, double share) {
+  ClearLinesInfo();
+  if (frm.NGramList() == nullptr) return false;
   if (hits.empty()) {
     CollapseLines();
-    return;
+    return false;
   }
   if (frm.NGramDisplay() == nullptr) frm.SetNGramDisplay(std::make_unique<TSeggedDisplay>(frm.NGramSearch()));
-  if (!FItemHits->Show(std::move(hits))) return;
-  if (!plWlLines->isVisible() || splWl->sizes().value(1) == 0) {
-    plWlLines->setVisible(true);
-    const int half = static_cast<int>(std::lround(plWl->height() / 2.0));
-    splWl->setSizes({plWl->height() - half, half});
-  }
+  if (!FItemHits->Show(std::move(hits))) return false;
+  OpenLines(share);
+  return true;
+}
+
+void TNGramTab::OpenLines(double share) {
+  if (plWlLines->isVisible() && splWl->sizes().value(1) > 0) return;
+  plWlLines->setVisible(true);
+  const int lines = static_cast<int>(std::lround(plWl->height() * share));
+  splWl->setSizes({plWl->height() - lines, lines});
 }
 
 void TNGramTab::cbWlItemPageChange() {
   FItemHits->ShowChosenPage();
-  if (!plWlLines->isVisible() || splWl->sizes().value(1) == 0) {
-    plWlLines->setVisible(true);
-    const int half = static_cast<int>(std::lround(plWl->height() / 2.0));
-    splWl->setSizes({plWl->height() - half, half});
-  }
+  OpenLines(0.5);
 }
 
 void TNGramTab::wbWlLinesBeforeNavigate2(const QString& target) {
@@ -396,15 +344,8 @@ void TNGramTab::wbWlLinesBeforeNavigate2(const QString& target) {
 
 // ----------------------------------------------------------------- filter
 
-void TNGramTab::ShowValueFilter(bool value) {
-  plWlValueFilter->setVisible(value);
-  plWlExprFilter->setVisible(!value);
-  cbWlFilterMode->setCurrentIndex(value ? 0 : 1);
-  // Ctrl+F goes to the box in view.
-  plWlFilter->setFocusProxy(value ? static_cast<QWidget*>(edtWlFilterMin) : edtWlFilterExpr);
-}
-
 void TNGramTab::RefillFilterTypes() {
+  QComboBox* cbWlFilterType = plWlFilter->cbFilterType;
   cbWlFilterType->clear();
   cbWlFilterType->addItem(QStringLiteral("Freq."));
   const TNGramListOper* list = frm.NGramList();
@@ -415,43 +356,8 @@ void TNGramTab::RefillFilterTypes() {
                               QStringLiteral(" Freq."));
   }
   cbWlFilterType->setCurrentIndex(0);
-  edtWlFilterMin->SetFourDecimals(false);
-  ShowValueFilter(true);
-}
-
-void TNGramTab::cbWlFilterModeChange() {
-  if (cbWlFilterMode->currentText() == kByRegex) {
-    ShowValueFilter(false);
-    edtWlFilterExpr->setFocus();
-  } else {
-    ShowValueFilter(true);
-    edtWlFilterMin->setFocus();
-    edtWlFilterMin->setValue(0);
-    RefillFilterTypes();
-  }
-  btnWlFilter->setEnabled(false);
-}
-
-void TNGramTab::cbWlFilterTypeChange() {
-  edtWlFilterMin->SetFourDecimals(cbWlFilterType->currentText() == QLatin1String("TF-IDF"));
-  edtWlFilterMin->setValue(0);
-  btnWlFilter->setEnabled(false);
-}
-
-void TNGramTab::edtWlFilterMinChange() { btnWlFilter->setEnabled(edtWlFilterMin->value() > 0); }
-
-void TNGramTab::edtWlFilterMinKeyPress() {
-  if (edtWlFilterMin->value() > 0) btnWlFilterClick();
-}
-
-void TNGramTab::edtWlFilterExprChange() { btnWlFilter->setEnabled(!edtWlFilterExpr->text().trimmed().isEmpty()); }
-
-void TNGramTab::edtWlFilterExprKeyPress() {
-  if (btnWlFilter->isEnabled()) btnWlFilterClick();
-}
-
-void TNGramTab::cbxWlFilterExcludeClick() {
-  SetTextColour(edtWlFilterExpr, cbxWlFilterExclude->isChecked() ? Qt::red : Qt::blue);
+  plWlFilter->edtFilterMin->SetFourDecimals(false);
+  plWlFilter->ShowValueFilter(true);
 }
 
 void TNGramTab::btnWlFilterClick() {
@@ -460,25 +366,22 @@ void TNGramTab::btnWlFilterClick() {
   CollapseLines();
   ClearLinesInfo();
   SetKeynessEnabled(false);
-  const bool byRegex = plWlExprFilter->isVisibleTo(plWlFilter);
+  const TFilterPanel& panel = *plWlFilter;
+  const bool byRegex = panel.ByRegex();
   try {
     TBusyScope busy(frm.Busy());
-    if (!cbxWlFilterLoop->isChecked()) {
+    if (!panel.cbxFilterLoop->isChecked()) {
       // From the whole list again, less what the settings exclude.
       list->ResetView(&frm.Busy());
       ExcludeByNGramSettings(*list, *frm.Corpus(), CountSettings(), &frm.Busy());
     }
     if (byRegex) {
-      list->SetFilterCaseSensitive(cbxWlFilterCase->isChecked());
-      // Terms of raw Chinese are written without spaces between their
-      // characters, so the pattern is matched as typed.
-      const std::string pattern =
-          Utf16ToCodePage(edtWlFilterExpr->text().trimmed().toStdU16String(), frm.CodePage());
-      list->FilterByRegex(pattern, !cbxWlFilterExclude->isChecked(), &frm.Busy());
+      list->SetFilterCaseSensitive(panel.cbxFilterCase->isChecked());
+      list->FilterByRegex(panel.Pattern(frm.CodePage()), !panel.cbxFilterExclude->isChecked(), &frm.Busy());
     } else {
-      const int type = cbWlFilterType->currentIndex();
+      const int type = panel.cbFilterType->currentIndex();
       const int32_t key = type <= 0 ? -1 : type == 1 ? -2 : type == 2 ? -3 : type - 3;
-      list->FilterByValue(key, static_cast<float>(edtWlFilterMin->value()), -1, &frm.Busy());
+      list->FilterByValue(key, panel.Minimum(), -1, &frm.Busy());
     }
   } catch (...) {
     // The list in view is what the view holds now, filtered or not.

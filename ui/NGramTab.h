@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "foundation/Types.h"
 #include "statistics/StatSettings.h"
 
 class QCheckBox;
@@ -25,9 +26,9 @@ class QTableView;
 namespace korvelin {
 
 class TBrowserView;
+class TFilterPanel;
 class TItemConcordance;
 class TListModel;
-class TNumericEdit;
 class TfrmMain;
 
 class TNGramTab : public QWidget {
@@ -54,16 +55,14 @@ class TNGramTab : public QWidget {
   void lsvWLDblClick(const QModelIndex& index);
   void cbWlItemPageChange();
   void wbWlLinesBeforeNavigate2(const QString& target);
-  void cbWlFilterModeChange();
-  void cbWlFilterTypeChange();
-  void edtWlFilterMinChange();
-  void edtWlFilterMinKeyPress();
-  void edtWlFilterExprChange();
-  void edtWlFilterExprKeyPress();
-  void cbxWlFilterExcludeClick();
   void btnWlFilterClick();
   void cbxWlShowDistClick();
   void btnWlSaveClick();
+  // The concordance of an item's hits in the pane below the list, which
+  // opens at share of the list panel's height when it is closed; the Keyness
+  // tab shows a keyword's hits here too. False, with the pane closed, for no
+  // hits.
+  bool ShowItemHits(TIntArr hits, double share);
   // The filter types: "Freq.", and with "Save Distribution" and a list that
   // has file groups, "File Count", "TF-IDF" and each group's frequency.
   void RefillFilterTypes();
@@ -77,17 +76,8 @@ class TNGramTab : public QWidget {
   QTableView* lsvWL;
   QWidget* plWlLines;
   TBrowserView* wbWlLines;
-  QWidget* plWlFilter;
-  QComboBox* cbWlFilterMode;
-  QWidget* plWlValueFilter;
-  QComboBox* cbWlFilterType;
-  TNumericEdit* edtWlFilterMin;
-  QWidget* plWlExprFilter;
-  QCheckBox* cbxWlFilterCase;
-  QCheckBox* cbxWlFilterExclude;
-  QLineEdit* edtWlFilterExpr;
-  QCheckBox* cbxWlFilterLoop;
-  QPushButton* btnWlFilter;
+  // The filter beside the list (plWlFilter, cbWlFilterMode, ...).
+  TFilterPanel* plWlFilter;
   QWidget* plWlInfo;
   QLabel* lbWlPageInfo;
   QComboBox* cbWlItemPage;
@@ -111,9 +101,9 @@ class TNGramTab : public QWidget {
   void ListDiscarded();
   // The list in view again after a count, a filter or a sort.
   void ShowList(bool newColumns);
-  void ShowValueFilter(bool value);
   void SetKeynessEnabled(bool on);
   void CollapseLines();
+  void OpenLines(double share);
   void ClearLinesInfo();
   QString Term(int32_t item) const;
 
