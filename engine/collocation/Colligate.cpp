@@ -195,14 +195,7 @@ void TColligate::ResetView() {
 
 template <typename Keep>
 void TColligate::FilterView(Keep&& keep, TProgressHook* progress) {
-  TIntArr kept;
-  kept.reserve(FIndex.size());
-  TProgress prog(progress, "Filtering", static_cast<int64_t>(FIndex.size()));
-  for (const int32_t row : FIndex) {
-    if (keep(FData[static_cast<size_t>(row)])) kept.push_back(row);
-    prog.Step();
-  }
-  FIndex.swap(kept);
+  NarrowView(FIndex, [&](int32_t row) { return keep(FData[static_cast<size_t>(row)]); }, progress);
 }
 
 void TColligate::FilterByValue(uint8_t kind, float minimum, float maximum, TProgressHook* progress) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string_view>
 
+#include "foundation/Progress.h"
 #include "foundation/Types.h"
 
 namespace korvelin {
@@ -25,6 +26,21 @@ using TRowNumber = std::function<int64_t(int32_t row)>;
 void SortViewByTerm(TIntArr& view, const TRowTerm& term, bool caseSensitive);
 void SortViewByNumber(TIntArr& view, const TRowTerm& term, const TRowNumber& number, bool caseSensitive,
                       TProgressHook* progress = nullptr);
+
+// Keeps the rows of the view for which keep(row) holds, in their order; the
+// view is replaced only when the walk is through (a cancelled filter leaves
+// it as it was).
+template <typename Keep>
+void NarrowView(TIntArr& view, Keep&& keep, TProgressHook* progress) {
+  TIntArr kept;
+  kept.reserve(view.size());
+  TProgress prog(progress, "Filtering", static_cast<int64_t>(view.size()));
+  for (const int32_t row : view) {
+    if (keep(row)) kept.push_back(row);
+    prog.Step();
+  }
+  view.swap(kept);
+}
 
 // The sort number of a 32-bit score: the nearest integer to score x 10000,
 // halves to even, so that scores agreeing to four decimals tie. 64-bit, so

@@ -152,24 +152,13 @@ int32_t TKeyness::ListItem(int32_t index) const {
   return FItem[static_cast<size_t>(index)];
 }
 
-template <typename Keep>
-void TKeyness::FilterView(Keep&& keep, TProgressHook* progress) {
-  TIntArr kept;
-  kept.reserve(FIndex.size());
-  TProgress prog(progress, "Filtering", static_cast<int64_t>(FIndex.size()));
-  for (const int32_t row : FIndex) {
-    if (keep(row)) kept.push_back(row);
-    prog.Step();
-  }
-  FIndex.swap(kept);
-}
-
 void TKeyness::FilterByValue(uint8_t kind, float minimum, float maximum, TProgressHook* progress) {
   if (maximum > 0 && minimum > maximum) throw EKorvelinError("The minimum is greater than the maximum!");
   if (kind == 0) throw EKorvelinError("Filter type is incorrect!");
   if (kind == 2 && !HasFileCounts()) throw EKorvelinError("Stats is nil!");
   if (FData.empty()) throw EKorvelinError(kKeynessEmpty);
-  FilterView(
+  NarrowView(
+      FIndex,
       [&](int32_t row) {
         double value = 0;
         switch (kind) {
@@ -192,11 +181,11 @@ void TKeyness::FilterByRegex(std::string_view expression, bool keep, TProgressHo
   re.SetCaseSensitive(FFilterCaseSensitive);
   re.SetGbk(FChinese);
   re.Compile(pattern);
-  FilterView([&](int32_t row) { return re.Test(Term(row)) == keep; }, progress);
+  NarrowView(FIndex, [&](int32_t row) { return re.Test(Term(row)) == keep; }, progress);
 }
 
 void TKeyness::FilterByTerm(const std::function<bool(std::string_view)>& keep, TProgressHook* progress) {
-  FilterView([&](int32_t row) { return keep(Term(row)); }, progress);
+  NarrowView(FIndex, [&](int32_t row) { return keep(Term(row)); }, progress);
 }
 
 void TKeyness::Sort(uint8_t key, TProgressHook* progress) {

@@ -100,8 +100,6 @@ class TKeyness {
                                                   FTermStart[static_cast<size_t>(index)]);
   }
   int64_t RefFreqOf(int32_t index) const;
-  template <typename Keep>
-  void FilterView(Keep&& keep, TProgressHook* progress);
 
   TIntArr FIndex;
   bool FCaseSensitive = false;
