@@ -1,5 +1,6 @@
 #include "BenchUtil.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "corpus/Corpus.h"
 #include "corpus/CorpusFiles.h"
 #include "corpus/Normalizers.h"
+#include "foundation/TextFile.h"
 
 namespace fs = std::filesystem;
 
@@ -55,6 +57,11 @@ std::unique_ptr<TCorpus> LoadPrepared(const std::string& folder, int64_t* bytes)
   auto corpus = std::make_unique<TCorpus>(files);
   PrepareCorpusLines(*corpus);
   return corpus;
+}
+
+int64_t CorpusBytes(const std::string& folder) {
+  TStrList files;
+  return FindCorpusFiles(folder, files, true, ".txt");
 }
 
 std::string WritePrepared(const TCorpus& corpus, const std::string& path) {
@@ -103,6 +110,61 @@ double ShellSeconds(const std::string& command) {
   return Seconds([&] {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("command failed: " + command);
   });
+}
+
+TRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  const std::string errFile = "/tmp/korvelin-bench/run-" + std::to_string(::getpid()) + ".err";
+  fs::create_directories("/tmp/korvelin-bench");
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int out = ::open("/dev/null", O_WRONLY);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0) ::_exit(127);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execvp(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage ru {};
+  ::wait4(pid, &status, 0, &ru);
+  TRun r;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.peakBytes = static_cast<int64_t>(ru.ru_maxrss) * 1024;
+  r.err = ReadFileBytes(errFile);
+  fs::remove(errFile);
+  // rg exits with 1 when nothing matched, which is no failure here.
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1 || (WEXITSTATUS(status) == 1 && program.find("korvelin") != std::string::npos))
+    throw std::runtime_error(program + " failed: " + r.err);
+  return r;
+}
+
+TRun RunCli(const std::vector<std::string>& args) {
+  return RunProgram(std::string(KV_PROGRAM_DIR) + "/korvelin-cli", args);
+}
+
+TRun BestRun(int n, const std::string& program, const std::vector<std::string>& args) {
+  TRun best;
+  for (int i = 0; i < n; ++i) {
+    TRun r = RunProgram(program, args);
+    if (i == 0 || r.seconds < best.seconds) best = std::move(r);
+  }
+  return best;
+}
+
+int64_t HitsOf(const std::string& err) {
+  const size_t at = err.rfind(" hit(s)");
+  if (at == std::string::npos) throw std::runtime_error("no hit count in: " + err);
+  size_t b = at;
+  while (b > 0 && err[b - 1] >= '0' && err[b - 1] <= '9') --b;
+  return std::stoll(err.substr(b, at - b));
 }
 
 }  // namespace korvelin::bench

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvelin {
 class TCorpus;
@@ -14,6 +15,9 @@ namespace korvelin::bench {
 
 // Every ".txt" file under folder, loaded and prepared; *bytes gets their size.
 std::unique_ptr<TCorpus> LoadPrepared(const std::string& folder, int64_t* bytes = nullptr);
+
+// The bytes of every ".txt" file under folder.
+int64_t CorpusBytes(const std::string& folder);
 
 // The shared corpora folder (beside the repository), or "" when absent.
 std::string SharedCorpora();
@@ -41,5 +45,21 @@ int64_t ChildPeakBytes(const std::function<void()>& work, double* seconds);
 
 // Runs a shell command, returning its wall time.
 double ShellSeconds(const std::string& command);
+
+// One run of a program in a child process: its peak resident memory, wall
+// time and what it wrote to stderr (stdout goes to /dev/null).
+struct TRun {
+  int64_t peakBytes = 0;
+  double seconds = 0;
+  std::string err;
+};
+// Runs program with args; raises with its stderr when it fails.
+TRun RunProgram(const std::string& program, const std::vector<std::string>& args);
+// Runs the korvelin-cli built beside the benchmarks.
+TRun RunCli(const std::vector<std::string>& args);
+// The best (least wall time) of n runs of RunProgram.
+TRun BestRun(int n, const std::string& program, const std::vector<std::string>& args);
+// The hit count from the last "N hit(s)" line of a run's stderr.
+int64_t HitsOf(const std::string& err);
 
 }  // namespace korvelin::bench

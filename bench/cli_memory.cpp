@@ -7,72 +7,15 @@
 //   bench_cli_memory [RAW_FOLDER]
 // Without a folder it builds (once) the shared en_raw_small novels repeated in
 // 21 subfolders under /tmp/korvelin-bench (about 82 MB).
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "BenchUtil.h"
-#include "foundation/TextFile.h"
 
 using namespace korvelin;
 using namespace korvelin::bench;
 
 namespace {
-
-struct TRun {
-  int64_t peakBytes = 0;
-  double seconds = 0;
-  std::string err;
-};
-
-// Runs korvelin-cli with args, stdout to /dev/null, stderr kept.
-TRun RunCli(const std::vector<std::string>& args) {
-  const std::string program = std::string(KV_PROGRAM_DIR) + "/korvelin-cli";
-  const std::string errFile = "/tmp/korvelin-bench/cli-memory.err";
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const auto t0 = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    const int out = ::open("/dev/null", O_WRONLY);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0) ::_exit(127);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage ru {};
-  ::wait4(pid, &status, 0, &ru);
-  TRun r;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  r.peakBytes = static_cast<int64_t>(ru.ru_maxrss) * 1024;
-  r.err = ReadFileBytes(errFile);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("korvelin-cli failed: " + r.err);
-  return r;
-}
-
-// The hit count from the last "N hit(s)" line of stderr.
-int64_t HitsOf(const std::string& err) {
-  const size_t at = err.rfind(" hit(s)");
-  if (at == std::string::npos) throw std::runtime_error("no hit count in: " + err);
-  size_t b = at;
-  while (b > 0 && err[b - 1] >= '0' && err[b - 1] <= '9') --b;
-  return std::stoll(err.substr(b, at - b));
-}
 
 double MB(int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
