@@ -10,6 +10,7 @@
 #include "foundation/Helpers.h"
 #include "foundation/Progress.h"
 #include "foundation/RegExpr.h"
+#include "query/Literal.h"
 #include "query/SmartInput.h"
 
 namespace korvelin {
@@ -220,6 +221,13 @@ void TSeggedSearchOper::SearchExpr(std::string_view expression, int32_t exprInde
   // the GBK form only adds "(?-i:" groups
   const bool chunked = RunsOverLinesSafely(pattern, FCorpus->Chinese());
   if (HasRepeats(pattern)) CheckSearchWork(re, *FCorpus);
+  // A pattern that is one token holding fixed bytes jumps from one
+  // occurrence of those bytes to the next.
+  std::unique_ptr<TLiteralScan> scan;
+  if (chunked) {
+    const TLiteralPlan plan = PlanLiteral(pattern);
+    if (plan.usable) scan = std::make_unique<TLiteralScan>(plan, FCaseSensitive);
+  }
 
   int64_t totalLines = 0;
   for (int32_t f = 0; f < FCorpus->FileCount(); ++f) totalLines += FCorpus->FileText(f).LineCount();
@@ -280,8 +288,14 @@ void TSeggedSearchOper::SearchExpr(std::string_view expression, int32_t exprInde
         size_t off = 0;
         while (off < chunk.size()) {
           bool found = false;
+          size_t s = 0, len = 0;
           try {
-            found = re.Exec(chunk, off);
+            if (scan) {
+              found = scan->Next(re, chunk, off, s, len);
+            } else if ((found = re.Exec(chunk, off))) {
+              s = re.MatchPos();
+              len = re.MatchLen();
+            }
           } catch (const EKorvelinError&) {
             // A chunk may exceed the match limit where no single line does:
             // search the rest of it line by line, each line with the limit to
@@ -293,8 +307,6 @@ void TSeggedSearchOper::SearchExpr(std::string_view expression, int32_t exprInde
             break;
           }
           if (!found) break;
-          const size_t s = re.MatchPos();
-          const size_t len = re.MatchLen();
           while (ft.starts[static_cast<size_t>(line) + 1] - chunkStart <= s) ++line;
           const size_t lineStart = ft.starts[static_cast<size_t>(line)] - chunkStart;
           const size_t lineEnd = ft.starts[static_cast<size_t>(line) + 1] - 1 - chunkStart;  // its '\n'

@@ -14,6 +14,7 @@
 #include "foundation/Progress.h"
 #include "foundation/RegExpr.h"
 #include "lemma/Lemma.h"
+#include "query/Literal.h"
 #include "query/SmartInput.h"
 
 namespace korvelin {
@@ -457,6 +458,79 @@ TEST(Search, RunawayWorkOverTheWholeCorpusIsRefused) {
   EXPECT_GT(s.HitCount(), 1000);
   s.Search(".*dozed");  // one repeat over the line: a few steps a byte
   EXPECT_GT(s.HitCount(), 1000);
+}
+
+}  // namespace
+}  // namespace korvelin
+
+namespace korvelin {
+namespace {
+
+TEST(LiteralPrefilter, PlansOneTokenPatternsOnly) {
+  struct TCase {
+    const char* pattern;
+    bool usable, whole;
+    const char* literal;
+  };
+  const TCase cases[] = {
+      {" telescope ", true, true, " telescope "},
+      {" \\S+_NN ", true, false, "_NN "},
+      {" the_\\S+ ", true, false, " the_"},
+      {" \\S+_(NN|NN1|NNS) ", true, false, "_NN"},
+      {" (go|goes|went) ", false, false, ""},      // no fixed bytes worth a jump
+      {" e\\.g\\. ", true, true, " e.g. "},          // escaped marks are bytes
+      {" in the \\S+ of ", false, false, ""},       // inner spaces
+      {" \\S+_N ", true, false, "_N "},             // the closing space counts
+      {" \\S+_N\\S+ ", false, false, ""},          // two bytes are found too often
+      {" colou?r ", false, false, ""},              // a repeated byte
+      {" [a-z]+ing ", false, false, ""},            // a class
+      {" \\w+_NN ", false, false, ""},              // a class by letter
+      {" (?=x)x_NN ", false, false, ""},            // a lookaround
+      {" a ", true, true, " a "},
+  };
+  for (const TCase& c : cases) {
+    const TLiteralPlan plan = PlanLiteral(c.pattern);
+    EXPECT_EQ(plan.usable, c.usable) << c.pattern;
+    if (!c.usable) continue;
+    EXPECT_EQ(plan.whole, c.whole) << c.pattern;
+    EXPECT_EQ(plan.literal, c.literal) << c.pattern;
+  }
+}
+
+// Hits of a search through the prefilter against each line matched on its
+// own by the matcher alone, both cases of letter case.
+void ExpectSameHits(const TCorpus& corpus, const std::vector<std::string>& exprs) {
+  for (const bool cs : {false, true})
+    for (const std::string& e : exprs) {
+      TSeggedSearchOper s(&corpus);
+      s.SetCaseSensitive(cs);
+      s.Search(e);
+      EXPECT_EQ(Engine(s), LineByLine(corpus, e, cs)) << e << (cs ? " (case)" : "");
+    }
+}
+
+TEST(LiteralPrefilter, TokensAtEdgesTabsAndRepeatedTagsMatchAsTheMatcherDoes) {
+  TCorpusFixture fx({"a_NN b_nn _NN c_NN_NN\td_NN e_NNS f_NN\n", "x_NN x_NN telescope Telescope\n_NN y_NN\n",
+                     "e.g. eXg. x_NN1 w_NN2 v_JJ\n"});
+  ExpectSameHits(*fx.corpus, {"\\S+_NN", "\\S+_nn", "x_\\S+", "telescope", "\\S+_(NN|NN1|NN2)", "e\\.g\\.",
+                              "\\S*_NN", "(x)_NN", "\\S+_N"});
+}
+
+TEST(LiteralPrefilter, TagQueriesOnRealTaggedText) {
+  const std::string brown = test::SharedCorpus("en_tagged_brown");
+  if (brown.empty()) GTEST_SKIP() << "shared corpora not present";
+  TSmartInput smart(true);
+  TStrList categories;
+  categories.SetText("NN=NOUN\nNNS=NOUN\nNP=NOUN\nNPS=NOUN\nNN$=NOUN\nNNS$=NOUN\n");
+  TPOSCategory nouns(categories);
+  smart.SetPOSCategory(&nouns);
+  for (const char* name : {"en_tagged_brown", "en_tagged_claws7", "zh_tagged_small", "zh_tagged_ud"}) {
+    const auto corpus = test::LoadFolder(test::SharedCorpus(name), true);
+    smart.SetChinese(corpus->Chinese());
+    std::vector<std::string> exprs;
+    for (const char* q : {"NN", "JJ", "IN", "#NOUN", "the", "said", "n", "v", "x"}) exprs.push_back(smart.Translate(q));
+    ExpectSameHits(*corpus, exprs);
+  }
 }
 
 }  // namespace
