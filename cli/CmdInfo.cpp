@@ -14,10 +14,10 @@
 namespace korvelin::cli {
 
 int CmdInfo(const std::vector<std::string>& argv) {
-  TArgs args(argv, {"no-subfolders", "lines", "raw-bytes"}, CorrectionValued());
+  TArgs args(argv, {"no-subfolders", "no-cache", "lines", "raw-bytes"}, CorrectionValued());
   if (args.Positional().size() != 1) throw TUsageError{"info needs exactly one FOLDER"};
   TProgressBar bar;
-  TOpenedCorpus opened = OpenCorpusFolder(args.Positional()[0], !args.Has("no-subfolders"), bar);
+  TOpenedCorpus opened = OpenCorpusFolder(args.Positional()[0], !args.Has("no-subfolders"), !args.Has("no-cache"), bar);
   TCorpus& corpus = *opened.corpus;
   ApplyCorrections(args, corpus);
 
@@ -32,10 +32,9 @@ int CmdInfo(const std::vector<std::string>& argv) {
             << "Tagged:\t" << yesNo(corpus.Tagged()) << "\n";
 
   PrepareCorpusLines(corpus, &bar);
-  const TSeggedCorpusBaseInfo all(&corpus, true, &bar);
-  const TSeggedCorpusBaseInfo words(&corpus, false, &bar);
-  std::cout << "Tokens:\t" << all.Total() << "\n"
-            << "Tokens without punctuation:\t" << words.Total() << "\n";
+  const TTokenTotals totals = CountTokenTotals(corpus, &bar);
+  std::cout << "Tokens:\t" << totals.all << "\n"
+            << "Tokens without punctuation:\t" << totals.words << "\n";
 
   if (args.Has("lines")) {
     const bool raw = args.Has("raw-bytes");

@@ -43,7 +43,7 @@ const char* kNgramsHelp =
     "      --distribution       add file count, TF-IDF and the frequency in each file,\n"
     "                           or in each group of --groups FILE (pattern=Caption lines)\n"
     "      --save FILE          write the list to FILE (in the corpus code page)\n"
-    "      --language, --format, --no-subfolders, --no-ditto, --lemma-list FILE,\n"
+    "      --language, --format, --no-subfolders, --no-cache, --no-ditto, --lemma-list FILE,\n"
     "      --embedded-lemma, --pos-list FILE, --raw-bytes, --lists-in-code-page as for search\n";
 
 int CmdNgrams(const std::vector<std::string>& argvIn) {
@@ -52,7 +52,7 @@ int CmdNgrams(const std::vector<std::string>& argvIn) {
   for (std::string& a : argv)
     if (a == "-n") a = "--length";
   std::set<std::string> flags = {"case",     "keep-punctuation", "keep-numbers",   "exclude",     "filter-case",
-                                 "distribution", "no-subfolders", "no-ditto",      "raw-bytes", "embedded-lemma",
+                                 "distribution", "no-subfolders", "no-cache", "no-ditto",      "raw-bytes", "embedded-lemma",
                                  kListsInCodePageOption};
   std::set<std::string> valued = {"length", "data-type", "min", "filter", "sort", "groups", "save", "lemma-list",
                                   "pos-list"};

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "ProgressBar.h"
+#include "corpus/CorpusCache.h"
 #include "corpus/CorpusFiles.h"
 #include "foundation/CodePage.h"
 #include "foundation/Error.h"
@@ -12,7 +13,7 @@
 
 namespace korvelin::cli {
 
-TOpenedCorpus OpenCorpusFolder(const std::string& folderArg, bool recurse, TProgressBar& bar) {
+TOpenedCorpus OpenCorpusFolder(const std::string& folderArg, bool recurse, bool cache, TProgressBar& bar) {
   std::string folder(Trim(folderArg));
   if (folder.empty()) throw EKorvelinError("No folder was selected!");
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -22,8 +23,14 @@ TOpenedCorpus OpenCorpusFolder(const std::string& folderArg, bool recurse, TProg
   TOpenedCorpus opened;
   opened.bytes = FindCorpusFiles(folder, opened.files, recurse, ".txt", &bar);
   if (opened.bytes == 0) throw EKorvelinError("No corpus file was found in the selected folder!");
-  CheckAnsiFiles(opened.files, ProgramFolder() + "error.log", &bar);
-  opened.corpus = std::make_unique<TCorpus>(opened.files, &bar);
+  std::string cacheFile;
+  if (cache) {
+    const std::string cacheDir = ProgramFolder() + "cache";
+    std::error_code ec;
+    std::filesystem::create_directories(cacheDir, ec);
+    cacheFile = CorpusCacheFile(cacheDir, folder);
+  }
+  opened.corpus = LoadCorpus(opened.files, cacheFile, ProgramFolder() + "error.log", &bar);
   return opened;
 }
 

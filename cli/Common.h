@@ -22,8 +22,11 @@ struct TOpenedCorpus {
 // Collects the ".txt" files of folder, checks them (the report of rejected
 // files goes to "error.log" in the program folder) and loads them. Raises the
 // engine's messages; "No corpus file was found in the selected folder!" when
-// the files hold no bytes.
-TOpenedCorpus OpenCorpusFolder(const std::string& folder, bool recurse, TProgressBar& bar);
+// the files hold no bytes. With cache, the prepared corpus comes from the
+// program's cache/ folder when an entry there was made from the same files
+// (no file is read or checked again), and a corpus loaded from its files
+// writes its entry there once prepared.
+TOpenedCorpus OpenCorpusFolder(const std::string& folder, bool recurse, bool cache, TProgressBar& bar);
 
 // Corpus bytes as the terminal wants them: UTF-8 unless raw bytes were asked for.
 std::string ForTerminal(std::string_view bytes, const TCorpus& corpus, bool raw);

@@ -13,7 +13,8 @@
 namespace korvelin::cli {
 
 std::set<std::string> SearchFlags() {
-  return {"case", "no-smart", "no-subfolders", "embedded-lemma", "no-ditto", "raw-bytes", kListsInCodePageOption};
+  return {"case",     "no-smart",  "no-subfolders", "no-cache", "embedded-lemma",
+          "no-ditto", "raw-bytes", kListsInCodePageOption};
 }
 
 std::set<std::string> SearchValued() {
@@ -38,6 +39,8 @@ const char* kSearchOptionsHelp =
     "      --no-ditto           do not group multi-word units by their ditto tags\n"
     "      --spans L,R          context tokens on each side, 0 to 10 (default 5,5)\n"
     "      --no-subfolders      do not collect files from subfolders\n"
+    "      --no-cache           load and prepare the files, neither using nor writing\n"
+    "                           the prepared corpus kept in cache/ beside the program\n"
     "      --raw-bytes          write corpus text in its code page instead of UTF-8\n";
 
 namespace {
@@ -98,7 +101,7 @@ TSearchSession::TSearchSession(const TArgs& args, TProgressBar& bar, bool withQu
   if (args.Has("embedded-lemma") && args.Has("lemma-list"))
     throw TUsageError{"choose --embedded-lemma or --lemma-list, not both"};
 
-  opened_ = OpenCorpusFolder(pos[0], !args.Has("no-subfolders"), bar);
+  opened_ = OpenCorpusFolder(pos[0], !args.Has("no-subfolders"), !args.Has("no-cache"), bar);
   TCorpus& corpus = *opened_.corpus;
   // The translator knows the format detected at load time, as in the window.
   smartInput_ = std::make_unique<TSmartInput>(corpus.Tagged());

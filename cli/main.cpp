@@ -36,7 +36,7 @@ void PrintUsage(FILE* to) {
       "Usage: korvelin-cli COMMAND [OPTIONS]\n"
       "\n"
       "Commands:\n"
-      "  info FOLDER [--no-subfolders] [--lines] [--raw-bytes] [--language L] [--format F]\n"
+      "  info FOLDER [--no-subfolders] [--no-cache] [--lines] [--raw-bytes] [--language L] [--format F]\n"
       "      Load the .txt files under FOLDER, and print the file count, the byte\n"
       "      size, the detected Chinese/segmented/tagged flags (after --language and\n"
       "      --format) and the token totals with and without punctuation; --lines\n"

@@ -32,6 +32,7 @@
 #include "UserSettings.h"
 #include "WidgetMaker.h"
 #include "corpus/Corpus.h"
+#include "corpus/CorpusCache.h"
 #include "corpus/CorpusFiles.h"
 #include "foundation/Error.h"
 #include "lemma/Lemma.h"
@@ -94,6 +95,8 @@ void TSettingsTab::BuildWidgets() {
   cbFormat = Make<QComboBox>("cbFormat");
   cbxDitto = Make<QCheckBox>("cbxDitto", QStringLiteral("Claws Ditto Tags (C7)"));
   cbxDitto->setEnabled(false);
+  cbxCorpusCache = Make<QCheckBox>("cbxCorpusCache", QStringLiteral("Cache Prepared Corpus"));
+  cbxCorpusCache->setChecked(true);
 
   // Lemma & POS Tag group.
   cbxEnableLemma = Make<QCheckBox>("cbxEnableLemma", QStringLiteral("Lemmatize"));
@@ -148,6 +151,7 @@ void TSettingsTab::BuildWidgets() {
   corpusGrid->addWidget(new QLabel(QStringLiteral("Format:")), 1, 0);
   corpusGrid->addWidget(cbFormat, 1, 1);
   corpusGrid->addWidget(cbxDitto, 2, 0, 1, 2);
+  corpusGrid->addWidget(cbxCorpusCache, 3, 0, 1, 2);
   corpusGrid->setColumnStretch(1, 1);
 
   auto* lemmaBox = new QGridLayout(gbLemma);
@@ -301,8 +305,9 @@ void TSettingsTab::LoadCorpus(const QString& chosen) {
     try {
       bytes = FindCorpusFiles(path, files, cbxSubFolder->isChecked(), ".txt", &frm.Busy());
       if (bytes != 0) {
-        CheckAnsiFiles(files, frm.ProgramDir() + "error.log", &frm.Busy());
-        corpus = std::make_unique<TCorpus>(files, &frm.Busy());
+        const std::string cacheFile =
+            cbxCorpusCache->isChecked() ? CorpusCacheFile(frm.ProgramDir() + "cache", path) : std::string();
+        corpus = korvelin::LoadCorpus(files, cacheFile, frm.ProgramDir() + "error.log", &frm.Busy());
       }
     } catch (const std::exception&) {
       frm.ResetWindow();

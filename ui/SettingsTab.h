@@ -78,6 +78,8 @@ class TSettingsTab : public QWidget {
   QComboBox* cbLanguage;
   QComboBox* cbFormat;
   QCheckBox* cbxDitto;
+  // Prepared corpora kept in cache/ and taken from there (read at Load Corpus).
+  QCheckBox* cbxCorpusCache;
   QCheckBox* cbxEnableLemma;
   QGroupBox* gbLemma;
   QCheckBox* cbxUseEmbeddedLemma;

@@ -1,5 +1,6 @@
 #include "corpus/BaseInfo.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "corpus/Corpus.h"
@@ -19,31 +20,65 @@ TSeggedCorpusBaseInfo::TSeggedCorpusBaseInfo(TCorpus* corpus, bool countPunct, T
 }
 
 namespace {
+
 inline bool IsAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-}  // namespace
 
-void CountLineTokens(std::string_view line, bool chinese, bool countPunct, std::vector<int32_t>& pos) {
-  // The line is counted as " " + trimmed text + " "; a stored line that kept
-  // extra spaces at an end is thereby counted on its trimmed form.
+// Calls visit(p, punct) for every space of S = " " + trimmed line + " " that
+// opens a token, p its 1-based position in S, punct whether that token is
+// punctuation: a GBK symbol of row A1 in a Chinese corpus, or one byte other
+// than a letter or digit standing alone or carrying a tag. The line is
+// counted on its trimmed form, so a stored line that kept extra spaces at an
+// end is counted as if it had not; the last space of S opens nothing.
+template <class Visit>
+void ForEachTokenStart(std::string_view line, bool chinese, Visit&& visit) {
   const std::string_view t = Trim(line);
   if (t.empty()) return;
   const size_t n = t.size();
-  // byte of S = " " + t + " " at 1-based position q
   auto at = [&](size_t q) -> unsigned char {
     return (q == 1 || q == n + 2) ? ' ' : static_cast<unsigned char>(t[q - 2]);
   };
-  // p runs over the spaces of S from 1 to len(S) - 1; the last space never opens a token.
-  for (size_t p = 1; p <= n + 1; ++p) {
-    if (at(p) != ' ') continue;
-    if (!countPunct) {
-      const unsigned char a = at(p + 1), b = at(p + 2);
-      if (chinese && a == 0xA1 && b >= 0xA2 && b <= 0xE5) continue;
-      if (!IsAlnum(a) && (b == ' ' || b == '_')) continue;
+  auto open = [&](size_t p) {
+    const unsigned char a = at(p + 1), b = at(p + 2);
+    const bool punct = (chinese && a == 0xA1 && b >= 0xA2 && b <= 0xE5) || (!IsAlnum(a) && (b == ' ' || b == '_'));
+    visit(p, punct);
+  };
+  open(1);
+  // The trimmed text ends in a byte other than a space, so every space in
+  // it opens a token and p + 2 stays within S.
+  for (const char* q = t.data(); (q = static_cast<const char*>(std::memchr(q, ' ', static_cast<size_t>(t.data() + n - q))));
+       ++q)
+    open(static_cast<size_t>(q - t.data()) + 2);
+}
+
+}  // namespace
+
+void CountLineTokens(std::string_view line, bool chinese, bool countPunct, std::vector<int32_t>& pos) {
+  ForEachTokenStart(line, chinese, [&](size_t p, bool punct) {
+    if (countPunct || !punct) pos.push_back(static_cast<int32_t>(p));
+  });
+}
+
+TTokenTotals CountTokenTotals(TCorpus& corpus, TProgressHook* progress) {
+  TTokenTotals totals;
+  if (corpus.KnownTokenTotals(totals.all, totals.words)) return totals;
+  const bool chinese = corpus.Chinese();
+  int64_t lines = 0;
+  for (int32_t f = 0; f < corpus.FileCount(); ++f) lines += corpus.FileText(f).LineCount();
+  TProgress prog(progress, "Counting tokens", lines);
+  for (int32_t f = 0; f < corpus.FileCount(); ++f) {
+    const TFileText& ft = corpus.FileText(f);
+    for (int32_t l = 0; l < ft.LineCount(); ++l) {
+      ForEachTokenStart(ft.Line(l), chinese, [&](size_t, bool punct) {
+        ++totals.all;
+        totals.words += !punct;
+      });
+      prog.Step();
     }
-    pos.push_back(static_cast<int32_t>(p));
   }
+  corpus.SetTokenTotals(chinese, totals.all, totals.words);
+  return totals;
 }
 
 void TSeggedCorpusBaseInfo::Build(TProgressHook* progress) {

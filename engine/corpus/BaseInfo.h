@@ -66,4 +66,14 @@ class TSeggedCorpusBaseInfo : public TBaseInfo {
 // Appends to pos the positions of the counted tokens of one stored line.
 void CountLineTokens(std::string_view line, bool chinese, bool countPunct, std::vector<int32_t>& pos);
 
+// The totals of the base information with and without punctuation tokens,
+// counted in one walk over the lines and without the position tables; the
+// corpus keeps them (and its cache entry holds them) until its lines or its
+// language change.
+struct TTokenTotals {
+  int64_t all = 0;
+  int64_t words = 0;
+};
+TTokenTotals CountTokenTotals(TCorpus& corpus, TProgressHook* progress = nullptr);
+
 }  // namespace korvelin

@@ -77,14 +77,77 @@ namespace {
 
 TCorpus::TCorpus(const TStrList& files, TProgressHook* progress, size_t maxLineBytes) : FMaxLineBytes(maxLineBytes) {
   if (files.TextIsBlank()) throw EKorvelinError("Corpus is empty!");
+  FListed = files;
   LoadFiles(files, progress);
 
   DetectFormat();
+  FDetected[0] = FChinese;
+  FDetected[1] = FSegmented;
+  FDetected[2] = FTagged;
   FDittoTags = false;
   FNormalized = false;
 }
 
+TCorpus::TCorpus(TPreparedCorpus prepared, const TStrList& files)
+    : FFiles(std::move(prepared.files)),
+      FChinese(prepared.chinese),
+      FLines(std::move(prepared.lines)),
+      FHolder(std::move(prepared.holder)),
+      FLineNumbers(std::move(prepared.lineNumbers)),
+      FSegmented(prepared.segmented),
+      FTagged(prepared.tagged),
+      FSkippedFiles(std::move(prepared.skipped)),
+      FDetected{prepared.chinese, prepared.segmented, prepared.tagged},
+      FCachedPassKind(prepared.passKind),
+      FListed(files),
+      FTotalsChinese(prepared.totalsChinese),
+      FTokensAll(prepared.tokensAll),
+      FTokensWords(prepared.tokensWords) {
+  if (files.TextIsBlank()) throw EKorvelinError("Corpus is empty!");
+}
+
 TCorpus::~TCorpus() { FBaseInfo = nullptr; }
+
+void TCorpus::Seal() {
+  FLines.resize(FStore.size());
+  for (size_t f = 0; f < FStore.size(); ++f) FLines[f] = FStore[f].View();
+}
+
+void TCorpus::AcceptCachedLines(bool normalized) {
+  FPassKind = FCachedPassKind;
+  FCachedPassKind = -1;
+  FFilesNormalized = 0;
+  FNormalized = normalized;
+}
+
+void TCorpus::ReloadFiles(TProgressHook* progress) {
+  // Read into a corpus of its own first: a failed or cancelled read leaves
+  // this one as it was.
+  TCorpus fresh(FListed, progress, FMaxLineBytes);
+  FFiles = std::move(fresh.FFiles);
+  FStore = std::move(fresh.FStore);
+  FLineNumbers = std::move(fresh.FLineNumbers);
+  FSkippedFiles = std::move(fresh.FSkippedFiles);
+  Seal();
+  FHolder.reset();
+  FCachedPassKind = -1;
+  FNormalized = false;
+  FFilesNormalized = 0;
+  FTokensAll = FTokensWords = -1;
+}
+
+void TCorpus::SetTokenTotals(bool chinese, int64_t all, int64_t words) {
+  FTotalsChinese = chinese;
+  FTokensAll = all;
+  FTokensWords = words;
+}
+
+bool TCorpus::KnownTokenTotals(int64_t& all, int64_t& words) const {
+  if (FTokensAll < 0 || FCachedPassKind >= 0 || FTotalsChinese != FChinese) return false;
+  all = FTokensAll;
+  words = FTokensWords;
+  return true;
+}
 
 void TCorpus::LoadFiles(const TStrList& files, TProgressHook* progress) {
   TProgress prog(progress, "Loading corpus", files.Count());
@@ -97,8 +160,7 @@ void TCorpus::LoadFiles(const TStrList& files, TProgressHook* progress) {
     }
     ReadInto(item, buf);
     FFiles.push_back({item, StripExtension(ExtractFileName(item))});
-    FLines.emplace_back();
-    TFileText& ft = FLines.back();
+    TFileStore& ft = FStore.emplace_back();
     // A byte 26 ends the text.
     std::string_view data(buf);
     if (const void* eof = std::memchr(data.data(), 26, data.size()))
@@ -134,6 +196,7 @@ void TCorpus::LoadFiles(const TStrList& files, TProgressHook* progress) {
     numbers.shrink_to_fit();
     prog.Report();
   }
+  Seal();
 }
 
 int32_t TCorpus::LineCount(int32_t file) const {
@@ -261,6 +324,8 @@ void TCorpus::SetFormat(TCorpusFormat format) {
 
 void TCorpus::NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progress) {
   FNormalized = false;
+  FTokensAll = FTokensWords = -1;
+  FStore.resize(FLines.size());
   int64_t totalLines = 0;
   for (const auto& ft : FLines) totalLines += ft.LineCount();
   TProgress prog(progress, "Preparing lines", totalLines);
@@ -268,8 +333,8 @@ void TCorpus::NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progres
   // rewritten already, and rewriting them twice would space them out twice.
   for (size_t f = 0; f < static_cast<size_t>(FFilesNormalized); ++f) prog.Advance(FLines[f].LineCount());
   for (size_t f = static_cast<size_t>(FFilesNormalized); f < FLines.size(); ++f) {
-    TFileText& old = FLines[f];
-    TFileText fresh;
+    const TFileText old = FLines[f];
+    TFileStore fresh;
     fresh.text.reserve(old.text.size() + old.text.size() / 8 + 64);
     fresh.starts.reserve(old.starts.size());
     fresh.starts.push_back(0);
@@ -282,7 +347,8 @@ void TCorpus::NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progres
         fresh.text += '\n';
         fresh.starts.push_back(fresh.text.size());
       }
-      old = std::move(fresh);
+      FStore[f] = std::move(fresh);
+      FLines[f] = FStore[f].View();
       FFilesNormalized = 0;
     };
     for (int32_t l = 0; l < lines; ++l) {
@@ -309,7 +375,8 @@ void TCorpus::NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progres
         throw;
       }
     }
-    old = std::move(fresh);
+    FStore[f] = std::move(fresh);
+    FLines[f] = FStore[f].View();
     FFilesNormalized = static_cast<int32_t>(f + 1);
     prog.Report();
   }

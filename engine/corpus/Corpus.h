@@ -9,6 +9,8 @@
 // block per line. Views stay valid until the lines are rewritten by
 // NormalizeLines or the corpus is destroyed.
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,16 +34,38 @@ class TLineNormalizer {
   virtual void Normalize(std::string_view line, std::string& out) = 0;
 };
 
-// The stored lines of one file.
+// The stored lines of one file, as views: into the corpus's own buffers, or
+// into a prepared corpus mapped from the cache.
 struct TFileText {
-  std::string text;             // every stored line followed by '\n'
-  std::vector<size_t> starts;   // start of line i; starts.back() == text.size()
+  std::string_view text;          // every stored line followed by '\n'
+  std::span<const size_t> starts; // start of line i; starts.back() == text.size()
 
   int32_t LineCount() const { return starts.empty() ? 0 : static_cast<int32_t>(starts.size() - 1); }
   std::string_view Line(int32_t i) const {
     const size_t b = starts[static_cast<size_t>(i)];
-    return std::string_view(text).substr(b, starts[static_cast<size_t>(i) + 1] - b - 1);
+    return text.substr(b, starts[static_cast<size_t>(i) + 1] - b - 1);
   }
+};
+
+// The buffers of a file's lines built in memory.
+struct TFileStore {
+  std::string text;
+  std::vector<size_t> starts;
+  TFileText View() const { return TFileText{text, starts}; }
+};
+
+// A corpus prepared before, as the cache hands it over: the views of its
+// lines stay valid while holder lives.
+struct TPreparedCorpus {
+  std::shared_ptr<const void> holder;
+  TFileInfoArr files;
+  std::vector<TFileText> lines;
+  std::vector<std::vector<int32_t>> lineNumbers;
+  TStrArr skipped;
+  bool chinese = false, segmented = false, tagged = false;  // as detected
+  int passKind = 0;                                         // the normalizer that prepared the lines
+  bool totalsChinese = false;                               // the language the totals were counted for
+  int64_t tokensAll = -1, tokensWords = -1;                 // -1: not counted
 };
 
 class TCorpus {
@@ -56,6 +80,12 @@ class TCorpus {
   // tests pass a small limit.
   explicit TCorpus(const TStrList& files, TProgressHook* progress = nullptr, size_t maxLineBytes = kMaxLineBytes);
   static constexpr size_t kMaxLineBytes = size_t{1} << 31;
+  // A corpus from the cache: the flags as detected when it was first
+  // loaded, the lines as a pass of prepared.passKind made them. The first
+  // PrepareCorpusLines takes them when the flags then choose that pass, and
+  // otherwise reads the listed files again and prepares them as usual, so
+  // the result never depends on the cache.
+  TCorpus(TPreparedCorpus prepared, const TStrList& files);
   ~TCorpus();
   TCorpus(const TCorpus&) = delete;
   TCorpus& operator=(const TCorpus&) = delete;
@@ -73,6 +103,10 @@ class TCorpus {
 
   // Unchecked access for loops that already know their indices are valid.
   const TFileText& FileText(int32_t file) const { return FLines[static_cast<size_t>(file)]; }
+  // The flags as DetectFormat set them, before any correction.
+  bool DetectedChinese() const { return FDetected[0]; }
+  bool DetectedSegmented() const { return FDetected[1]; }
+  bool DetectedTagged() const { return FDetected[2]; }
   // Bytes held in stored lines (line feeds included).
   int64_t StoredBytes() const;
 
@@ -109,6 +143,29 @@ class TCorpus {
   int PassKind() const { return FPassKind; }
   void SetPassKind(int kind) { FPassKind = kind; }
 
+  // The pass that prepared the lines held from the cache (-1 when the lines
+  // are the files' own or were taken already).
+  int CachedPassKind() const { return FCachedPassKind; }
+  // Takes the lines from the cache as they are; normalized tells whether a
+  // normalizer made them (segmented and tagged Chinese are used unchanged).
+  void AcceptCachedLines(bool normalized);
+  // Drops the lines from the cache and reads the listed files again.
+  void ReloadFiles(TProgressHook* progress);
+  // Token totals counted for the lines held (all, without punctuation),
+  // valid for the language given; -1 when not known.
+  void SetTokenTotals(bool chinese, int64_t all, int64_t words);
+  bool KnownTokenTotals(int64_t& all, int64_t& words) const;
+  // The cache file the prepared lines go to once prepared ("" for none),
+  // with the fingerprint the listed files had before they were read.
+  const std::string& CacheFile() const { return FCacheFile; }
+  const std::string& CacheFingerprint() const { return FCacheFingerprint; }
+  void SetCacheTarget(std::string file, std::string fingerprint) {
+    FCacheFile = std::move(file);
+    FCacheFingerprint = std::move(fingerprint);
+  }
+  // The listed files the corpus was loaded from.
+  const TStrList& Listed() const { return FListed; }
+
   bool Chinese() const { return FChinese; }
   bool Segmented() const { return FSegmented; }
   bool Tagged() const { return FTagged; }
@@ -125,6 +182,7 @@ class TCorpus {
 
  private:
   void LoadFiles(const TStrList& files, TProgressHook* progress);
+  void Seal();
 
   TBaseInfo* FBaseInfo = nullptr;
   bool FNormalized = false;
@@ -132,6 +190,8 @@ class TCorpus {
   TFileInfoArr FFiles;
   bool FChinese = false;
   std::vector<TFileText> FLines;
+  std::vector<TFileStore> FStore;             // the buffers FLines views when built here
+  std::shared_ptr<const void> FHolder;        // keeps a mapped cache alive
   std::vector<std::vector<int32_t>> FLineNumbers;  // per file, per stored line
   bool FSegmented = false;
   bool FTagged = false;
@@ -139,6 +199,13 @@ class TCorpus {
   size_t FMaxLineBytes = kMaxLineBytes;
   TStrArr FSkippedFiles;
   int FPassKind = 0;
+  bool FDetected[3] = {false, false, false};
+  int FCachedPassKind = -1;
+  TStrList FListed;
+  std::string FCacheFile;
+  std::string FCacheFingerprint;
+  bool FTotalsChinese = false;
+  int64_t FTokensAll = -1, FTokensWords = -1;
 };
 
 // Appends the stored form of one raw line of a file (trimmed, "<s>" and

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "corpus/BaseInfo.h"
+#include "corpus/CorpusCache.h"
 #include "foundation/CodePage.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
@@ -319,6 +321,24 @@ void SpaceOutLines(TStrList& list) {
   list.EndUpdate();
 }
 
+namespace {
+
+// Writes the cache entry of a corpus just prepared, with its token totals.
+// A cache that cannot be written (a full disk, a folder without write
+// permission) costs the next run its speed, nothing more.
+void WriteCacheOf(TCorpus& corpus) {
+  if (corpus.CacheFile().empty()) return;
+  const std::string file = corpus.CacheFile(), fingerprint = corpus.CacheFingerprint();
+  corpus.SetCacheTarget("", "");
+  try {
+    CountTokenTotals(corpus);
+    WriteCorpusCache(file, fingerprint, corpus);
+  } catch (const EKorvelinError&) {
+  }
+}
+
+}  // namespace
+
 bool PrepareCorpusLines(TCorpus& corpus, TProgressHook* progress) {
   if (corpus.Normalized()) return false;
   enum : int { kNone, kEnglish, kChars, kTagged };
@@ -330,25 +350,26 @@ bool PrepareCorpusLines(TCorpus& corpus, TProgressHook* progress) {
     kind = (!t && !c) ? kEnglish : (!t && c && !s) ? kChars : (t && !c) ? kTagged : kNone;
     corpus.SetPassKind(kind);
   }
-  switch (kind) {
-    case kEnglish: {
-      TEnglishNormalizer n;
-      corpus.NormalizeLines(n, progress);
-      return true;
+  // Lines from the cache serve when the same pass made them; otherwise the
+  // files are read again and prepared here.
+  if (corpus.CachedPassKind() >= 0) {
+    if (corpus.CachedPassKind() == kind) {
+      corpus.AcceptCachedLines(kind != kNone);
+      return kind != kNone;
     }
-    case kChars: {
-      TCharSpacer n;
-      corpus.NormalizeLines(n, progress);
-      return true;
-    }
-    case kTagged: {
-      TTaggedNormalizer n;
-      corpus.NormalizeLines(n, progress);
-      return true;
-    }
-    default:
-      return false;  // segmented or tagged Chinese is used as it stands
+    corpus.ReloadFiles(progress);
   }
+  TEnglishNormalizer english;
+  TCharSpacer chars;
+  TTaggedNormalizer tagged;
+  TLineNormalizer* normalizer = kind == kEnglish ? static_cast<TLineNormalizer*>(&english)
+                                : kind == kChars ? static_cast<TLineNormalizer*>(&chars)
+                                : kind == kTagged ? static_cast<TLineNormalizer*>(&tagged)
+                                                  : nullptr;
+  // Segmented or tagged Chinese is used as it stands.
+  if (normalizer) corpus.NormalizeLines(*normalizer, progress);
+  WriteCacheOf(corpus);
+  return normalizer != nullptr;
 }
 
 }  // namespace korvelin

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CorpusUtil.h"
 #include "TestUtil.h"
 #include "corpus/Corpus.h"
 
@@ -83,6 +84,35 @@ TEST(BaseInfo, ErrorsNameTheClass) {
   EXPECT_KV_ERROR(info.FileTokenCount(1), "TSeggedCorpusBaseInfo Upper bound overflows! (1>0)");
   EXPECT_KV_ERROR(info.TokenOffset(0, 1, 0, 2), "TSeggedCorpusBaseInfo Upper bound overflows! (1>0)");
   EXPECT_KV_ERROR(info.TokenOffset(-1, 0, 0, 2), "TSeggedCorpusBaseInfo Lower bound overflows!");
+}
+
+TEST(BaseInfo, OneWalkGivesBothTotals) {
+  // The totals counted in one walk equal those of the two position tables,
+  // on a fixture with every punctuation rule and on the shared corpora.
+  TTempDir d;
+  TStrList files;
+  files.Add(d.Write("a.txt", "Hello , world !\na_AT ,_, b_NN\n7 x . \xA1\xA3 \xA3\xAC\n  spaced   out  \n"));
+  files.Add(d.Write("empty.txt", "\n"));
+  TCorpus fixture(files);
+  std::vector<std::unique_ptr<TCorpus>> corpora;
+  for (const char* name : {"en_raw_small", "en_tagged_claws7", "zh_raw_small", "zh_tagged_small"})
+    if (const std::string folder = test::SharedCorpus(name); !folder.empty())
+      corpora.push_back(test::LoadFolder(folder, true));
+  std::vector<TCorpus*> all{&fixture};
+  for (auto& c : corpora) all.push_back(c.get());
+  for (const bool chinese : {false, true}) {
+    fixture.SetChinese(chinese);
+    for (TCorpus* c : all) {
+      if (c != &fixture && chinese) continue;
+      const TTokenTotals totals = CountTokenTotals(*c);
+      EXPECT_EQ(totals.all, TSeggedCorpusBaseInfo(c, true).Total());
+      EXPECT_EQ(totals.words, TSeggedCorpusBaseInfo(c, false).Total());
+    }
+  }
+  fixture.SetChinese(true);
+  // , ! ,_, . the row A1 mark, and the first space of a run of three (an
+  // empty token followed by a space reads as a one-byte mark)
+  EXPECT_EQ(CountTokenTotals(fixture).all - CountTokenTotals(fixture).words, 6);
 }
 
 }  // namespace

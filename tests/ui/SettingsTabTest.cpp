@@ -1,6 +1,11 @@
 // The Settings tab: the load command, corpus language and format, lemma and
 // POS-category lists, the Files group.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,6 +19,7 @@
 #include "UiTestUtil.h"
 #include "corpus/Corpus.h"
 #include "lemma/Lemma.h"
+#include "query/Search.h"
 #include "query/SmartInput.h"
 
 namespace korvelin {
@@ -477,6 +483,50 @@ TEST_F(SettingsTab, ControlsFitTheirCaptions) {
       Child<QTabWidget>(*frm, "pgMain")->setCurrentIndex(0);
     }
   }
+}
+
+}  // namespace
+}  // namespace korvelin
+
+namespace korvelin {
+namespace {
+
+// The prepared corpus goes to cache/ at the first search and a second load
+// of the folder takes it from there, with the same hits; unticked, the
+// window neither writes nor uses it.
+TEST_F(SettingsTab, PreparedCorpusCache) {
+  auto entries = [&] {
+    int n = 0;
+    if (folder.Has("cache"))
+      for (const auto& e : std::filesystem::directory_iterator(folder / "cache")) n += e.path().extension() == ".kvc";
+    return n;
+  };
+  auto hits = [&] {
+    Search(QStringLiteral("the"));
+    return frm->ConcSearch() ? frm->ConcSearch()->HitCount() : -1;
+  };
+  // Written an hour ago: files changed just now are not cached.
+  const std::string file = corpora.Write("corpus/a.txt", "The cat sat on the mat.\r\nThe end, the very end.\r\n");
+  struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+  ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+  Load(corpora / "corpus");
+  ASSERT_NE(frm->Corpus(), nullptr);
+  EXPECT_EQ(frm->Corpus()->CachedPassKind(), -1);
+  const int first = hits();
+  EXPECT_EQ(first, 4);
+  EXPECT_EQ(entries(), 1);
+  Load(corpora / "corpus");
+  ASSERT_NE(frm->Corpus(), nullptr);
+  EXPECT_GE(frm->Corpus()->CachedPassKind(), 0);
+  EXPECT_EQ(hits(), first);
+
+  W("cbxCorpusCache")->click();
+  ASSERT_FALSE(W<QCheckBox>("cbxCorpusCache")->isChecked());
+  std::filesystem::remove_all(folder / "cache");
+  Load(corpora / "corpus");
+  EXPECT_EQ(frm->Corpus()->CachedPassKind(), -1);
+  EXPECT_EQ(hits(), first);
+  EXPECT_EQ(entries(), 0);
 }
 
 }  // namespace
