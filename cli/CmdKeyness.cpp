@@ -52,7 +52,7 @@ const char* kKeynessHelp =
     "                           otherwise, and Log Ratio (log2 of the ratio of its\n"
     "                           relative frequencies, 0.5 for a frequency of 0)\n"
     "      --save FILE          write the keyness file to FILE (in the corpus code page)\n"
-    "      --language, --format, --no-subfolders, --no-ditto, --lemma-list FILE,\n"
+    "      --language, --format, --no-subfolders, --no-cache, --no-ditto, --lemma-list FILE,\n"
     "      --embedded-lemma, --pos-list FILE, --raw-bytes, --lists-in-code-page as for\n"
     "      search (REFLIST is read like every list file)\n";
 
@@ -62,7 +62,7 @@ int CmdKeyness(const std::vector<std::string>& argvIn) {
     if (a == "-n") a = "--length";
   std::set<std::string> flags = {"case",      "keep-punctuation", "keep-numbers",   "exclude",
                                  "filter-case", "effect",         "no-subfolders",  "no-ditto",
-                                 "raw-bytes", "embedded-lemma",   kListsInCodePageOption};
+                                 "no-cache",  "raw-bytes", "embedded-lemma",   kListsInCodePageOption};
   std::set<std::string> valued = {"length", "data-type", "measure", "ref-size", "value", "min", "max",
                                   "filter", "sort",      "save",    "lemma-list", "pos-list"};
   valued.merge(CorrectionValued());
