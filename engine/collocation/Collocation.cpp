@@ -30,11 +30,18 @@ TCollocationRun RunCollocation(TSeggedDisplay& display, const TIntArr& hits, con
     cache.CaseSensitive = s.CaseSensitive;
     cache.Lemma = s.Lemma;
     cache.Category = s.Category;
-    run.Cache = EnsureNGramCache(corpus, s.CacheFolder, cache, progress);
+    run.Cache = EnsureNGramCache(corpus, s.CacheFolder, cache, progress, s.BeforeNGramBuild);
     const TNGramFreqList list = TNGramFreqList::FromFile(run.Cache.Path);
     counter.CountWithNGramList(&list, hits, progress);
   }
   counter.ComputeScores(s.Measure, s.CountSpan);
+  ExcludeCollocatesBySettings(counter, corpus, s, progress);
+  counter.Sort(3, progress);
+  return run;
+}
+
+void ExcludeCollocatesBySettings(TColligate& counter, const TCorpus& corpus, const TCollocationSettings& s,
+                                 TProgressHook* progress) {
   // The exclusion clears collocates made of punctuation or digits; the rows
   // of a regex list are the user's own expressions, whose brackets, dots and
   // bars are no collocate's punctuation, and every one of them stays.
@@ -42,8 +49,6 @@ TCollocationRun RunCollocation(TSeggedDisplay& display, const TIntArr& hits, con
                                s.FilterNumbers && !s.ByRegexList);
   if (exclusion.Active())
     counter.FilterByTerm([&](std::string_view term) { return !exclusion.Matches(term); }, progress);
-  counter.Sort(3, progress);
-  return run;
 }
 
 }  // namespace korvelin

@@ -4,6 +4,7 @@
 // or options, and the one function that builds, counts, scores, clears of
 // punctuation and numbers and sorts the counter from them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 
 namespace korvelin {
 
+class TCorpus;
 class TLemma;
 class TPOSCategory;
 class TProgressHook;
@@ -48,6 +50,9 @@ struct TCollocationSettings {
   TLemma* Lemma = nullptr;
   TPOSCategory* Category = nullptr;
   TSmartInput* SmartInput = nullptr;
+  // Runs before the N-gram list of the cache is built (not when the cache
+  // is reused): the window lets go of the list it holds first.
+  std::function<void()> BeforeNGramBuild;
 };
 
 struct TCollocationRun {
@@ -67,5 +72,11 @@ struct TCollocationRun {
 // punctuation, as the window makes it). Rows left by the exclusion may be 0.
 TCollocationRun RunCollocation(TSeggedDisplay& display, const TIntArr& hits, const TCollocationSettings& settings,
                                TProgressHook* progress = nullptr);
+
+// The punctuation and number exclusion of the settings over the counter's
+// view: rows whose term holds a mark of the sets or a digit leave it. The
+// rows of a regex list are the user's own expressions and all stay.
+void ExcludeCollocatesBySettings(TColligate& counter, const TCorpus& corpus, const TCollocationSettings& settings,
+                                 TProgressHook* progress = nullptr);
 
 }  // namespace korvelin

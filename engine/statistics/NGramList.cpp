@@ -92,7 +92,7 @@ TNGramCache::TNGramCache(TNGramCache&&) noexcept = default;
 TNGramCache& TNGramCache::operator=(TNGramCache&&) noexcept = default;
 
 TNGramCache EnsureNGramCache(const TCorpus& corpus, const std::string& cacheFolder, const TNGramCacheSettings& settings,
-                             TProgressHook* progress) {
+                             TProgressHook* progress, const std::function<void()>& beforeBuild) {
   TNGramCache cache;
   cache.Path = cacheFolder + NGramCacheName(settings);
   const std::string sidecar = FingerprintPathOf(cache.Path);
@@ -108,6 +108,7 @@ TNGramCache EnsureNGramCache(const TCorpus& corpus, const std::string& cacheFold
     }
   }
 
+  if (beforeBuild) beforeBuild();
   if (!DirectoryExists(cacheFolder)) ::mkdir(cacheFolder.c_str(), 0755);
   cache.Search = std::make_unique<TNGramSearchOper>(&corpus);
   cache.Search->EnumerateNGrams(settings.N, progress);

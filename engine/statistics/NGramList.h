@@ -12,6 +12,7 @@
 // cache file itself. Anything else rebuilds it, so an edited corpus of the
 // same byte total or another lemma list never reuses old frequencies.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,8 +70,10 @@ struct TNGramCache {
 // The cache file of settings in cacheFolder (ending in a separator): reused when
 // its fingerprint matches, else built from the corpus (prepared, with base
 // information attached) and written, the file first and the fingerprint
-// after it, each completely or not at all.
+// after it, each completely or not at all. beforeBuild, when given, runs
+// once it is known that the list must be built and before it is: a front
+// end frees the list it holds so that two lists never fill memory together.
 TNGramCache EnsureNGramCache(const TCorpus& corpus, const std::string& cacheFolder, const TNGramCacheSettings& settings,
-                             TProgressHook* progress = nullptr);
+                             TProgressHook* progress = nullptr, const std::function<void()>& beforeBuild = {});
 
 }  // namespace korvelin
