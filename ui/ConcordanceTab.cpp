@@ -26,11 +26,13 @@
 #include "NumericEdit.h"
 #include "StatisticsTab.h"
 #include "BusyIndicator.h"
+#include "CollocationTab.h"
 #include "ControlHelpers.h"
 #include "Desktop.h"
 #include "GroupBar.h"
 #include "MainWindow.h"
 #include "Paging.h"
+#include "QueryListFile.h"
 #include "SettingsTab.h"
 #include "WidgetMaker.h"
 #include "WorkingFiles.h"
@@ -345,6 +347,7 @@ void TConcordanceTab::Connect() {
   on(cbConcRightSpan, &QComboBox::activated, &TConcordanceTab::cbConcRightSpanChange);
   on(cbLeftMode, &QComboBox::activated, &TConcordanceTab::cbLeftModeChange);
   on(btnConcStat, &QPushButton::clicked, &TConcordanceTab::btnConcStatClick);
+  on(btnConcCol, &QPushButton::clicked, &TConcordanceTab::btnConcColClick);
   on(btnConcSample, &QPushButton::clicked, &TConcordanceTab::btnConcSampleClick);
   on(edtConcSample, &TNumericEdit::valueChanged, &TConcordanceTab::edtConcSampleChange);
   on(edtConcSample, &TNumericEdit::returnPressed, &TConcordanceTab::edtConcSampleKeyPress);
@@ -417,8 +420,6 @@ void TConcordanceTab::ResetConcordance() {
 
 void TConcordanceTab::EnableInfoPanel(bool enabled) {
   SetPanelEnabled(plConcInfo, enabled);
-  // The Collocation tab runs "Coll." once it is there.
-  btnConcCol->setEnabled(false);
 }
 
 void TConcordanceTab::HideParagraph() { plConcParas->setVisible(false); }
@@ -607,21 +608,10 @@ void TConcordanceTab::btnConcLoadSearchListClick() {
   const QString file = chosen ? chosen->trimmed() : QString();
   if (file.isEmpty()) return;
   ResetConcordance();
-  TStrList& list = frm.BatchList();
-  list.Clear();
   edtConcBatchInfo->clear();
   UpdateSearchEnabled();
-  list.LoadFromFile(LocalPath(file));
-  QString refusal;
-  if (list.Count() > 0 && !list.TextIsBlank()) {
-    if (list.Count() <= kBatchLimit)
-      edtConcBatchInfo->setText(QFileInfo(file).fileName());
-    else
-      refusal = QStringLiteral("批量查询最多支持") + QString::number(kBatchLimit) + QStringLiteral("条记录!");
-  } else {
-    refusal = file + QStringLiteral("是空的!");
-  }
-  if (!refusal.isEmpty()) list.Clear();
+  const QString refusal = LoadQueryListFile(frm.BatchList(), file);
+  if (refusal.isEmpty()) edtConcBatchInfo->setText(QFileInfo(file).fileName());
   UpdateSearchEnabled();
   if (!refusal.isEmpty()) frm.ShowMsg(refusal);
 }
@@ -907,6 +897,8 @@ void TConcordanceTab::mousePressEvent(QMouseEvent* event) {
 // --------------------------------------------------------------- sampling
 
 void TConcordanceTab::btnConcStatClick() { frm.tsStat->Open(); }
+
+void TConcordanceTab::btnConcColClick() { frm.tsCol->CountFor(cbCenterMode->currentText()); }
 
 void TConcordanceTab::cbxConcEnableSampleClick() {
   const bool on = cbxConcEnableSample->isChecked();

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "QueryListFile.h"
 #include "foundation/Types.h"
 
 class QAction;
@@ -41,7 +42,7 @@ class TConcordanceTab : public QWidget {
 
  public:
   static constexpr int kPageSize = 100;
-  static constexpr int kBatchLimit = 10000;
+  static constexpr int kBatchLimit = kQueryListLimit;
 
   explicit TConcordanceTab(TfrmMain& frm);
 
@@ -88,6 +89,7 @@ class TConcordanceTab : public QWidget {
   void cbLeftModeChange();
   void cbSortTypeChange(int row);
   void btnConcStatClick();
+  void btnConcColClick();
   void btnConcSampleClick();
   void edtConcSampleChange();
   void edtConcSampleKeyPress();
@@ -167,7 +169,7 @@ class TConcordanceTab : public QWidget {
   // The sort command over the current result list; the count of sorted hits.
   int SortCommand(const TSortInfoArr& levels);
   void UpdateSearchEnabled();
-  // plConcInfo and its controls; "Stats." and "Coll." wait for their tabs.
+  // plConcInfo and its controls.
   void EnableInfoPanel(bool enabled);
   void HideParagraph();
   void HideSamplePlot();

@@ -57,7 +57,10 @@ void TItemConcordance::ShowChosenPage() {
 
 void TItemConcordance::Write(TSeggedDisplay& display, int32_t from, int32_t to) {
   const std::string path = frm.ProgramFile(FPage);
-  display.WritePage(path, FHits, FSorted, to, from, &frm.Busy());
+  if (FWriter)
+    FWriter(display, path, FHits, FSorted, from, to);
+  else
+    display.WritePage(path, FHits, FSorted, to, from, &frm.Busy());
   FView->SetCodePage(frm.CodePage());
   FView->Navigate(path);
 }

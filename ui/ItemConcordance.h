@@ -27,6 +27,13 @@ class TItemConcordance {
   TItemConcordance(TfrmMain& frm, std::string pageName, std::function<TSeggedDisplay*()> display,
                    TBrowserView* view, QComboBox* pages, QLabel* info);
 
+  // How a page of the hits is written (rows from..to, 1-based, into path);
+  // without one it is the display's plain page. The Collocation tab
+  // highlights the collocate in its window.
+  using TPageWriter = std::function<void(TSeggedDisplay& display, const std::string& path, const TIntArr& hits,
+                                         bool sorted, int32_t from, int32_t to)>;
+  void SetPageWriter(TPageWriter writer) { FWriter = std::move(writer); }
+
   // Shows page 1 of the hits; false, with nothing written, for an empty list
   // or when there is no display.
   bool Show(TIntArr hits);
@@ -45,6 +52,7 @@ class TItemConcordance {
   TBrowserView* FView;
   QComboBox* FPages;
   QLabel* FInfo;
+  TPageWriter FWriter;
   TIntArr FHits;
   bool FSorted = false;
 };

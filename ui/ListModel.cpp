@@ -57,6 +57,7 @@ QVariant TListModel::data(const QModelIndex& index, int role) const {
       return QBrush(Qt::white);
     case Qt::ForegroundRole:
       if (head) return QBrush(FHead[static_cast<size_t>(index.row())].Colour);
+      if (c.ColourOf) return QBrush(c.ColourOf(BodyRow(index.row())));
       if (c.Colour.isValid()) return QBrush(c.Colour);
       return QBrush(Qt::black);
     case Qt::FontRole:

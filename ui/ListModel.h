@@ -30,6 +30,8 @@ class TListModel : public QAbstractTableModel {
     bool Bold = false;
     // The text of body row r (0-based, below the head rows).
     std::function<QString(int r)> Text;
+    // When set, the text colour of body row r (a score red above 0).
+    std::function<QColor(int r)> ColourOf = nullptr;
   };
   // A head row: its cells, background and text colour; always bold.
   struct THeadRow {

@@ -16,6 +16,7 @@
 
 #include "AboutTab.h"
 #include "BusyIndicator.h"
+#include "CollocationTab.h"
 #include "ConcordanceTab.h"
 #include "DataTypes.h"
 #include "FilterPanel.h"
@@ -28,6 +29,7 @@
 #include "UserSettings.h"
 #include "WheelGuard.h"
 #include "WorkingFiles.h"
+#include "collocation/Colligate.h"
 #include "concordance/Display.h"
 #include "corpus/BaseInfo.h"
 #include "corpus/Corpus.h"
@@ -75,7 +77,8 @@ TfrmMain::TfrmMain(const std::string& programFolder, TDesktop* desktop, QWidget*
   tsStat = new TStatisticsTab(*this);
   pgMain->addTab(tsStat, QStringLiteral("Statistics"));
   // A tab caption takes "&" for a mnemonic; doubled it shows as itself.
-  tsCol = sheet("tsCol", QStringLiteral("Collocation && Colligation"));
+  tsCol = new TCollocationTab(*this);
+  pgMain->addTab(tsCol, QStringLiteral("Collocation && Colligation"));
   tsWordlist = new TNGramTab(*this);
   pgMain->addTab(tsWordlist, QStringLiteral("N-gram List"));
   tsKeyness = sheet("tsKeyness", QStringLiteral("Keyness"));
@@ -105,6 +108,7 @@ TfrmMain::TfrmMain(const std::string& programFolder, TDesktop* desktop, QWidget*
   AddTabCommands(tsConc, tsConc->btnConcSave, tsConc->edtConcFilter);
   AddTabCommands(tsStat, tsStat->btnStatSave, nullptr);
   AddTabCommands(tsWordlist, tsWordlist->btnWlSave, tsWordlist->plWlFilter);
+  AddTabCommands(tsCol, tsCol->btnColSave, tsCol->plColFilter);
 
   FLog = std::make_unique<TSessionLog>(tsSettings->mmLog, FProgramDir + "Korvelin.log");
   FNGramLookup.NameValueSeparator = '\t';
@@ -185,11 +189,13 @@ void TfrmMain::ResetWindow() {
   tsConc->Reset();
   tsStat->Reset();
   tsWordlist->Reset();
+  tsCol->Reset();
   pgMain->setCurrentWidget(tsSettings);
   for (QWidget* sheet : std::initializer_list<QWidget*>{tsConc, tsStat, tsCol, tsWordlist, tsKeyness})
     pgMain->setTabEnabled(pgMain->indexOf(sheet), false);
-  // Shown once "Stats." is used.
+  // Shown once "Stats." or "Coll." is used.
   pgMain->setTabVisible(pgMain->indexOf(tsStat), false);
+  pgMain->setTabVisible(pgMain->indexOf(tsCol), false);
 }
 
 void TfrmMain::TeardownEngine() {
@@ -209,8 +215,9 @@ void TfrmMain::TeardownEngine() {
 }
 
 void TfrmMain::SetConcSearch(std::unique_ptr<TSeggedSearchOper> search) {
-  // A display or statistics over the search it replaces would point at
-  // freed hits.
+  // A display, statistics or collocates over the search it replaces would
+  // point at freed hits.
+  FColligate.reset();
   FStatistics.reset();
   FConcDisplay.reset();
   FConcSearch = std::move(search);
@@ -219,6 +226,7 @@ void TfrmMain::SetConcSearch(std::unique_ptr<TSeggedSearchOper> search) {
 void TfrmMain::SetConcDisplay(std::unique_ptr<TSeggedDisplay> display) { FConcDisplay = std::move(display); }
 
 void TfrmMain::FreeConcordance() {
+  FColligate.reset();
   FStatistics.reset();
   FConcDisplay.reset();
   FConcSearch.reset();
@@ -253,7 +261,8 @@ void TfrmMain::ResetResultTabs(bool resetConcordance) {
   if (resetConcordance) tsConc->ResetConcordance();
   tsStat->ResetTab();
   pgMain->setTabVisible(pgMain->indexOf(tsStat), false);
-  // The Collocation results join here when that tab is built.
+  tsCol->ClearResults();
+  pgMain->setTabVisible(pgMain->indexOf(tsCol), false);
 }
 
 void TfrmMain::PrepareCorpus() {
@@ -277,6 +286,8 @@ void TfrmMain::AttachBaseInfo(bool countPunct) {
 }
 
 void TfrmMain::SetStatistics(std::unique_ptr<TStatistics> statistics) { FStatistics = std::move(statistics); }
+
+void TfrmMain::SetColligate(std::unique_ptr<TSeggedColligateEx> counter) { FColligate = std::move(counter); }
 
 void TfrmMain::SetNGramList(TNGramList list) {
   DiscardNGramList();

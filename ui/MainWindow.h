@@ -30,12 +30,14 @@ namespace korvelin {
 
 class TAboutTab;
 class TBusyIndicator;
+class TCollocationTab;
 class TConcordanceTab;
 class TCorpus;
 class TDesktop;
 class TLemma;
 class TNGramTab;
 class TPOSCategory;
+class TSeggedColligateEx;
 class TSeggedCorpusBaseInfo;
 class TSessionLog;
 class TSeggedDisplay;
@@ -161,8 +163,13 @@ class TfrmMain : public QMainWindow {
   TStatistics* Statistics() const { return FStatistics.get(); }
   void SetStatistics(std::unique_ptr<TStatistics> statistics);
 
-  // The N-gram list of the N-gram List tab (and, later, the one a collocation
-  // count builds), its enumeration and the display of its concordances.
+  // The collocation counter of the Collocation tab, over the concordance's
+  // display.
+  TSeggedColligateEx* Colligate() const { return FColligate.get(); }
+  void SetColligate(std::unique_ptr<TSeggedColligateEx> counter);
+
+  // The N-gram list of the N-gram List tab (or the one a collocation count
+  // built), its enumeration and the display of its concordances.
   // Whatever reads the list (keyness) hears NGramListAboutToBeDiscarded and
   // lets go before the list is freed or replaced.
   TNGramSearchOper* NGramSearch() const { return FNGramList.Search.get(); }
@@ -206,7 +213,7 @@ class TfrmMain : public QMainWindow {
   TSettingsTab* tsSettings;
   TConcordanceTab* tsConc;
   TStatisticsTab* tsStat;
-  QWidget* tsCol;
+  TCollocationTab* tsCol;
   TNGramTab* tsWordlist;
   QWidget* tsKeyness;
   TAboutTab* tsAbout;
@@ -265,6 +272,7 @@ class TfrmMain : public QMainWindow {
   // information or the N-gram search goes before it.
   std::unique_ptr<TSeggedCorpusBaseInfo> FBaseInfo;
   std::unique_ptr<TStatistics> FStatistics;
+  std::unique_ptr<TSeggedColligateEx> FColligate;
   TNGramList FNGramList;
   std::unique_ptr<TSeggedDisplay> FNGramDisplay;
   QString FSaveFolder;

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "BusyIndicator.h"
+#include "CollocationTab.h"
 #include "ConcordanceTab.h"
 #include "ControlHelpers.h"
 #include "Desktop.h"
@@ -354,7 +355,7 @@ void TSettingsTab::LoadCorpus(const QString& chosen) {
 
       // The analysis tabs are enabled here as each of them is built.
       for (QWidget* sheet : {static_cast<QWidget*>(frm.tsConc), static_cast<QWidget*>(frm.tsStat),
-                             static_cast<QWidget*>(frm.tsWordlist)})
+                             static_cast<QWidget*>(frm.tsCol), static_cast<QWidget*>(frm.tsWordlist)})
         frm.pgMain->setTabEnabled(frm.pgMain->indexOf(sheet), true);
       gbSettings->setEnabled(true);
       cbxGroupFile->setEnabled(true);

@@ -93,8 +93,6 @@ void TStatisticsTab::BuildWidgets() {
   btnStatSave->setEnabled(false);
   btnStatCol = Make<QPushButton>("btnStatCol", QStringLiteral("Coll."));
   SetButtonTextColour(btnStatCol, Qt::blue);
-  // The Collocation tab runs this command once it is there.
-  btnStatCol->setEnabled(false);
 
   // The table or charts above, the hits of a clicked cell below.
   plStat = Make<QWidget>("plStat");
@@ -181,6 +179,7 @@ void TStatisticsTab::Connect() {
   on(btnStatTable, &QPushButton::clicked, &TStatisticsTab::btnStatTableClick);
   on(btnStatPlotChart, &QPushButton::clicked, &TStatisticsTab::btnStatPlotChartClick);
   on(btnStatSave, &QPushButton::clicked, &TStatisticsTab::btnStatSaveClick);
+  on(btnStatCol, &QPushButton::clicked, &TStatisticsTab::btnStatColClick);
   // activated: the user's choices only.
   on(cbStatMode, &QComboBox::activated, &TStatisticsTab::cbStatModeChange);
   on(cbStatItemPage, &QComboBox::activated, &TStatisticsTab::cbStatItemPageChange);
@@ -514,6 +513,8 @@ void TStatisticsTab::cbxStatSaveDataByClickClick() {
 }
 
 // ------------------------------------------------------------------- save
+
+void TStatisticsTab::btnStatColClick() { frm.tsConc->btnConcColClick(); }
 
 void TStatisticsTab::btnStatSaveClick() {
   const TStatistics* stats = frm.Statistics();

@@ -68,6 +68,7 @@ class TStatisticsTab : public QWidget {
   void wbStatBeforeNavigate2(const QString& target);
   void wbStatLinesBeforeNavigate2(const QString& target);
   void btnStatSaveClick();
+  void btnStatColClick();
 
   // The tab.
   QComboBox* cbStatDataType;

@@ -134,11 +134,12 @@ TEST_F(ConcordanceTab, ControlsBeforeAndAfterALoad) {
   EXPECT_FALSE(pg->isTabEnabled(pg->indexOf(frm->tsConc)));
   Load(SamplesFolder("en"));
   EXPECT_TRUE(pg->isTabEnabled(pg->indexOf(frm->tsConc)));
-  for (const char* built : {"tsStat", "tsWordlist"})
+  for (const char* built : {"tsStat", "tsCol", "tsWordlist"})
     EXPECT_TRUE(pg->isTabEnabled(pg->indexOf(W(built)))) << built;
-  for (const char* other : {"tsCol", "tsKeyness"})
+  for (const char* other : {"tsKeyness"})
     EXPECT_FALSE(pg->isTabEnabled(pg->indexOf(W(other)))) << other;
   EXPECT_FALSE(pg->isTabVisible(pg->indexOf(W("tsStat")))) << "shown once Stats. is used";
+  EXPECT_FALSE(pg->isTabVisible(pg->indexOf(W("tsCol")))) << "shown once Coll. is used";
   EXPECT_EQ(pg->currentWidget(), frm->tsSettings) << "the load log stays in view";
 
   const std::pair<const char*, QString> captions[] = {
@@ -201,7 +202,8 @@ TEST_F(ConcordanceTab, SearchShowsPageOneAndLogs) {
                            "plConcLines", "cbxConcFilterCase", "cbxConcExclude", "edtConcFilter"})
     EXPECT_TRUE(Usable(name)) << name;
   EXPECT_TRUE(Usable("btnConcStat"));
-  for (const char* name : {"btnConcCol", "cbxConcLoop", "btnConcFilter"})
+  EXPECT_TRUE(Usable("btnConcCol"));
+  for (const char* name : {"cbxConcLoop", "btnConcFilter"})
     EXPECT_FALSE(W(name)->isEnabledTo(frm.get())) << name;
   EXPECT_TRUE(frm->isEnabled());
   EXPECT_EQ(frm->windowTitle(), "Zentrik Korvelin 1.0 beta 20");
