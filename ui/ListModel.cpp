@@ -14,6 +14,7 @@ void TListModel::Show(std::vector<TColumn> columns, std::vector<THeadRow> head, 
   FColumns = std::move(columns);
   FHead = std::move(head);
   FBodyRows = std::max(bodyRows, 0);
+  FMuted = nullptr;
   endResetModel();
 }
 
@@ -46,6 +47,7 @@ QVariant TListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
   const TColumn& c = FColumns[static_cast<size_t>(index.column())];
   const bool head = index.row() < HeadRowCount();
+  const bool muted = !head && FMuted && FMuted(BodyRow(index.row()));
   switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
@@ -57,11 +59,12 @@ QVariant TListModel::data(const QModelIndex& index, int role) const {
       return QBrush(Qt::white);
     case Qt::ForegroundRole:
       if (head) return QBrush(FHead[static_cast<size_t>(index.row())].Colour);
+      if (muted) return QBrush(kMutedColour);
       if (c.ColourOf) return QBrush(c.ColourOf(BodyRow(index.row())));
       if (c.Colour.isValid()) return QBrush(c.Colour);
       return QBrush(Qt::black);
     case Qt::FontRole:
-      if (head || c.Bold) {
+      if (head || (c.Bold && !muted)) {
         QFont bold;
         bold.setBold(true);
         return bold;

@@ -44,6 +44,10 @@ class TListModel : public QAbstractTableModel {
 
   // New columns, head rows and body row count: the view starts over.
   void Show(std::vector<TColumn> columns, std::vector<THeadRow> head, int bodyRows);
+  // Body rows of no weight (a score of 0): those for which muted holds are
+  // drawn in light grey and regular weight in every column. Show forgets it.
+  void SetMutedRows(std::function<bool(int r)> muted) { FMuted = std::move(muted); }
+  static inline const QColor kMutedColour = QColor(207, 207, 207);
   // The same columns over a view that has been filtered or sorted.
   void Refresh(std::vector<THeadRow> head, int bodyRows);
   // No columns and no rows.
@@ -66,6 +70,7 @@ class TListModel : public QAbstractTableModel {
   std::vector<TColumn> FColumns;
   std::vector<THeadRow> FHead;
   int FBodyRows = 0;
+  std::function<bool(int r)> FMuted;
 };
 
 // A table view made for such a model: one row height for all rows (the

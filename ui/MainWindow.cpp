@@ -20,6 +20,7 @@
 #include "ConcordanceTab.h"
 #include "DataTypes.h"
 #include "FilterPanel.h"
+#include "KeynessTab.h"
 #include "Desktop.h"
 #include "NGramTab.h"
 #include "SessionLog.h"
@@ -81,7 +82,8 @@ TfrmMain::TfrmMain(const std::string& programFolder, TDesktop* desktop, QWidget*
   pgMain->addTab(tsCol, QStringLiteral("Collocation && Colligation"));
   tsWordlist = new TNGramTab(*this);
   pgMain->addTab(tsWordlist, QStringLiteral("N-gram List"));
-  tsKeyness = sheet("tsKeyness", QStringLiteral("Keyness"));
+  tsKeyness = new TKeynessTab(*this);
+  pgMain->addTab(tsKeyness, QStringLiteral("Keyness"));
   tsAbout = new TAboutTab(*this);
   pgMain->addTab(tsAbout, QStringLiteral("About"));
   setCentralWidget(pgMain);
@@ -109,6 +111,7 @@ TfrmMain::TfrmMain(const std::string& programFolder, TDesktop* desktop, QWidget*
   AddTabCommands(tsStat, tsStat->btnStatSave, nullptr);
   AddTabCommands(tsWordlist, tsWordlist->btnWlSave, tsWordlist->plWlFilter);
   AddTabCommands(tsCol, tsCol->btnColSave, tsCol->plColFilter);
+  AddTabCommands(tsKeyness, tsKeyness->btnKnSave, tsKeyness->plKnFilter);
 
   FLog = std::make_unique<TSessionLog>(tsSettings->mmLog, FProgramDir + "Korvelin.log");
   FNGramLookup.NameValueSeparator = '\t';
@@ -190,6 +193,7 @@ void TfrmMain::ResetWindow() {
   tsStat->Reset();
   tsWordlist->Reset();
   tsCol->Reset();
+  tsKeyness->Reset();
   pgMain->setCurrentWidget(tsSettings);
   for (QWidget* sheet : std::initializer_list<QWidget*>{tsConc, tsStat, tsCol, tsWordlist, tsKeyness})
     pgMain->setTabEnabled(pgMain->indexOf(sheet), false);

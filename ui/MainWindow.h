@@ -34,6 +34,7 @@ class TCollocationTab;
 class TConcordanceTab;
 class TCorpus;
 class TDesktop;
+class TKeynessTab;
 class TLemma;
 class TNGramTab;
 class TPOSCategory;
@@ -178,8 +179,6 @@ class TfrmMain : public QMainWindow {
   void SetNGramList(TNGramList list);
   void DiscardNGramList();
   void SetNGramDisplay(std::unique_ptr<TSeggedDisplay> display);
-  // Whether the Keyness tab is there to take the list.
-  bool KeynessAvailable() const { return false; }
 
   // The save dialog of a result: a name chosen with filter, given
   // extension (".txt") unless it ends in exactly that, and a question
@@ -215,7 +214,7 @@ class TfrmMain : public QMainWindow {
   TStatisticsTab* tsStat;
   TCollocationTab* tsCol;
   TNGramTab* tsWordlist;
-  QWidget* tsKeyness;
+  TKeynessTab* tsKeyness;
   TAboutTab* tsAbout;
   QAction* actSave;
   QAction* actFind;

@@ -192,10 +192,7 @@ TNGramListSettings TNGramTab::CountSettings() const {
   return s;
 }
 
-void TNGramTab::SetKeynessEnabled(bool on) {
-  // The Keyness tab takes the list once it is there.
-  btnWlKeyness->setEnabled(on && frm.KeynessAvailable());
-}
+void TNGramTab::SetKeynessEnabled(bool on) { btnWlKeyness->setEnabled(on); }
 
 void TNGramTab::CollapseLines() {
   plWlLines->setVisible(false);

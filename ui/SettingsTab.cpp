@@ -27,6 +27,7 @@
 #include "Desktop.h"
 #include "GroupBar.h"
 #include "MainWindow.h"
+#include "KeynessTab.h"
 #include "NGramTab.h"
 #include "PathLabel.h"
 #include "StatisticsTab.h"
@@ -355,7 +356,8 @@ void TSettingsTab::LoadCorpus(const QString& chosen) {
 
       // The analysis tabs are enabled here as each of them is built.
       for (QWidget* sheet : {static_cast<QWidget*>(frm.tsConc), static_cast<QWidget*>(frm.tsStat),
-                             static_cast<QWidget*>(frm.tsCol), static_cast<QWidget*>(frm.tsWordlist)})
+                             static_cast<QWidget*>(frm.tsCol), static_cast<QWidget*>(frm.tsWordlist),
+                             static_cast<QWidget*>(frm.tsKeyness)})
         frm.pgMain->setTabEnabled(frm.pgMain->indexOf(sheet), true);
       gbSettings->setEnabled(true);
       cbxGroupFile->setEnabled(true);

@@ -263,10 +263,14 @@ void TKeyness::SaveToFile(const std::string& fileName, bool withEffect) const {
 void RunKeyness(TKeyness& keyness, const TKeynessSettings& s, TProgressHook* progress) {
   if (s.CorpusSize > 0) keyness.SetCorpusSize(s.CorpusSize);
   keyness.ComputeKeyness(s.Measure, progress);
+  ExcludeByKeynessSettings(keyness, s, progress);
+  keyness.Sort(4, progress);
+}
+
+void ExcludeByKeynessSettings(TKeyness& keyness, const TKeynessSettings& s, TProgressHook* progress) {
   TPunctNumberFilter exclusion(s.Punctuation, keyness.Chinese(), s.FilterPunctuation, s.FilterNumbers);
   if (exclusion.Active())
     keyness.FilterByTerm([&](std::string_view term) { return !exclusion.Matches(term); }, progress);
-  keyness.Sort(4, progress);
 }
 
 }  // namespace korvelin

@@ -89,6 +89,9 @@ class TKeyness {
   // Corpus-list entries and reference terms.
   int32_t ListCount() const { return static_cast<int32_t>(FFreq.size()); }
   int32_t RefCount() const { return static_cast<int32_t>(FRefFreq.size()); }
+  // Whether the reference list holds the term of a corpus-list entry (a
+  // TKeynessInfo's Index), as the last ComputeKeyness matched them.
+  bool InRefList(int32_t index) const { return FData[static_cast<size_t>(index)].RefIndex >= 0; }
   // The N-gram list item a corpus-list entry (a TKeynessInfo's Index) came
   // from, for its hits.
   int32_t ListItem(int32_t index) const;
@@ -136,5 +139,8 @@ struct TKeynessSettings {
   TPunctuation Punctuation;
 };
 void RunKeyness(TKeyness& keyness, const TKeynessSettings& settings, TProgressHook* progress = nullptr);
+// The punctuation and number exclusion of the settings over the view (a
+// filter: the view narrows); the filters without Loop repeat it.
+void ExcludeByKeynessSettings(TKeyness& keyness, const TKeynessSettings& settings, TProgressHook* progress = nullptr);
 
 }  // namespace korvelin

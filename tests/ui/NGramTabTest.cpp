@@ -158,7 +158,7 @@ TEST_F(NGramTab, CountShowsTheListWithItsTotalsAndLogs) {
   EXPECT_FALSE(W("plWlFilter")->isHidden());
   EXPECT_TRUE(W("btnWlSave")->isEnabled());
   EXPECT_FALSE(W("cbWlItemPage")->isEnabled());
-  EXPECT_FALSE(W("btnWlKeyness")->isEnabled()) << "until the Keyness tab is there";
+  EXPECT_TRUE(W("btnWlKeyness")->isEnabled());
 
   // A click on the Term(s) head sorts by term, on Freq. by frequency, on No.
   // not at all.
