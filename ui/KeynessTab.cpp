@@ -125,6 +125,7 @@ void TKeynessTab::BuildWidgets() {
   // A double click on the reference size puts the loaded size back; the
   // box's own line edit receives the clicks.
   for (QLineEdit* edit : edtRefCorpusSize->findChildren<QLineEdit*>()) edit->installEventFilter(this);
+  lbKnRefList->installEventFilter(this);
 }
 
 void TKeynessTab::BuildSettings() {
@@ -158,9 +159,19 @@ void TKeynessTab::Connect() {
 }
 
 bool TKeynessTab::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonDblClick && edtRefCorpusSize->isEnabled())
+  if (watched == lbKnRefList) {
+    if (event->type() == QEvent::Resize) ShowRefName();
+  } else if (event->type() == QEvent::MouseButtonDblClick && edtRefCorpusSize->isEnabled()) {
     frm.Guarded([this] { edtRefCorpusSizeDblClick(); });
+  }
   return QWidget::eventFilter(watched, event);
+}
+
+void TKeynessTab::ShowRefName() {
+  // A long name is cut in the middle where the row is narrow, so that both
+  // its start and its extension stay in view.
+  const QString name = FRefPath.isEmpty() ? QString() : QFileInfo(FRefPath).fileName();
+  lbKnRefList->setText(lbKnRefList->fontMetrics().elidedText(name, Qt::ElideMiddle, lbKnRefList->width()));
 }
 
 // ------------------------------------------------------------------ state
@@ -182,7 +193,7 @@ void TKeynessTab::ResetTab() {
   FCountedLabel.clear();
   plKnFilter->Reset();
   FRefPath.clear();
-  lbKnRefList->clear();
+  ShowRefName();
   SetRefSizeBox(0);
   cbCorpusSize->clear();
   // Without a comparison there is nothing to load a reference list into.
@@ -254,7 +265,7 @@ void TKeynessTab::btnKnLoadListClick() {
   }
   ClearList();
   FRefPath = path;
-  lbKnRefList->setText(QFileInfo(path).fileName());
+  ShowRefName();
   SetRefSizeBox(FKeyness->RefCorpusSize());
 }
 

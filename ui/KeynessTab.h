@@ -96,6 +96,8 @@ class TKeynessTab : public QWidget {
   // The reference size box: the loaded size as its hint, its text red and
   // "Count" disabled while the typed size is below it.
   void SetRefSizeBox(int64_t loaded);
+  // The reference file's name in its label, as much as fits.
+  void ShowRefName();
 
   TfrmMain& frm;
   TListModel* FModel;

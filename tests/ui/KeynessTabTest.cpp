@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -487,6 +488,38 @@ TEST_F(KeynessTab, AChineseReferenceListIsReadInTheCorpusCodePage) {
   EXPECT_EQ(ref["国人"], "");
   FilterByRegex(QStringLiteral("^中"), true, false);
   EXPECT_EQ(Terms(), (std::vector<std::string>{"中国"}));
+}
+
+// The tab with results as a user sees it, on the sample corpora against the
+// shared reference word lists, at the window's smallest size and a usual
+// one: no control cut short or laid over another. With KV_SCREENSHOT_DIR
+// set, each is saved there as PNG.
+TEST_F(KeynessTab, TheKeywordsOfTheSamplesAsShown) {
+  for (const char* language : {"en", "zh"}) {
+    const std::string ref = std::string(KV_CORPORA) + "/wordlists/" + language + "_opensubtitles2018_50k.tsv";
+    if (!std::filesystem::exists(ref)) GTEST_SKIP() << "no shared word list " << ref;
+    SCOPED_TRACE(language);
+    Load(test::SamplesFolder(language));
+    ASSERT_NE(frm->Corpus(), nullptr);
+    Compare();
+    LoadRef(ref);
+    Count();
+    NoErrors();
+    ASSERT_GT(Model().rowCount(), 1000);
+    Choose(W<QComboBox>("cbKnFilterMode"), "by Regex");
+    for (const QSize size : {QSize(819, 614), QSize(1280, 800)}) {
+      frm->resize(size);
+      frm->show();
+      W<QTabWidget>("pgMain")->setCurrentWidget(&Tab());
+      QCoreApplication::processEvents();
+      EXPECT_EQ((test::ClippedControls(Tab()) + test::OverlappingControls(Tab())).join("; ").toStdString(), "");
+      for (int c = 0; c < Model().columnCount(); ++c)
+        EXPECT_GT(W<QTableView>("lsvKn")->columnWidth(c),
+                  W<QTableView>("lsvKn")->fontMetrics().horizontalAdvance(Model().headerData(c, Qt::Horizontal).toString()))
+            << c;
+      test::SaveScreenshot(*frm, QStringLiteral("keyness-%1-%2").arg(QLatin1String(language)).arg(size.width()));
+    }
+  }
 }
 
 }  // namespace
