@@ -66,12 +66,6 @@ TfrmMain::TfrmMain(const std::string& programFolder, TDesktop* desktop, QWidget*
   pgMain = new QTabWidget(this);
   pgMain->setObjectName(QStringLiteral("pgMain"));
   tsSettings = new TSettingsTab(*this);
-  auto sheet = [this](const char* name, const QString& caption) {
-    auto* page = new QWidget;
-    page->setObjectName(QLatin1String(name));
-    pgMain->addTab(page, caption);
-    return page;
-  };
   pgMain->addTab(tsSettings, QStringLiteral("Settings"));
   tsConc = new TConcordanceTab(*this);
   pgMain->addTab(tsConc, QStringLiteral("Concordance"));

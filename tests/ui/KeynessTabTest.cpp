@@ -462,6 +462,14 @@ TEST_F(KeynessTab, ANewNGramListOrCorpusResetsTheTabBeforeTheListIsFreed) {
   EXPECT_GT(Model().rowCount(), 0);
   EXPECT_NE(Model().Text(0, 1).indexOf(' '), -1) << "bigrams";
 
+  // A collocation count that builds its own list discards this one too.
+  Search("x");
+  W<QPushButton>("btnColCount")->click();
+  NoErrors();
+  EXPECT_NE(frm->NGramList(), nullptr);
+  EXPECT_EQ(Tab().Keyness(), nullptr);
+  EXPECT_EQ(Model().rowCount(), 0);
+
   LoadFiles(kCounts, "again");
   EXPECT_EQ(Tab().Keyness(), nullptr);
   auto* pg = W<QTabWidget>("pgMain");
