@@ -134,12 +134,11 @@ TEST_F(ConcordanceTab, ControlsBeforeAndAfterALoad) {
   EXPECT_FALSE(pg->isTabEnabled(pg->indexOf(frm->tsConc)));
   Load(SamplesFolder("en"));
   EXPECT_TRUE(pg->isTabEnabled(pg->indexOf(frm->tsConc)));
-  for (const char* built : {"tsStat", "tsCol", "tsWordlist"})
+  for (const char* built : {"tsStat", "tsCol", "tsWordlist", "tsKeyness"})
     EXPECT_TRUE(pg->isTabEnabled(pg->indexOf(W(built)))) << built;
-  for (const char* other : {"tsKeyness"})
-    EXPECT_FALSE(pg->isTabEnabled(pg->indexOf(W(other)))) << other;
   EXPECT_FALSE(pg->isTabVisible(pg->indexOf(W("tsStat")))) << "shown once Stats. is used";
   EXPECT_FALSE(pg->isTabVisible(pg->indexOf(W("tsCol")))) << "shown once Coll. is used";
+  EXPECT_FALSE(pg->isTabVisible(pg->indexOf(W("tsKeyness")))) << "shown once Keyness is used";
   EXPECT_EQ(pg->currentWidget(), frm->tsSettings) << "the load log stays in view";
 
   const std::pair<const char*, QString> captions[] = {
