@@ -55,6 +55,9 @@ class ResultTabsShown : public test::TWindowTest {
     frm->resize(size);
     frm->show();
     QCoreApplication::processEvents();
+    // Layouts asked for while the events above ran are done too.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
   }
   QString Name(const char* what, QSize size) const {
     return QString::fromLatin1(what) + QLatin1Char('-') + QString::number(size.width());
