@@ -14,13 +14,10 @@
 //   bench_window [RAW_FOLDER]
 // Without a folder it uses (building it once) the shared en_raw_small novels
 // repeated in 30 subfolders under /tmp/korvelin-bench (about 117 MB).
-#include <unistd.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <algorithm>
@@ -30,7 +27,7 @@
 #include <string>
 
 #include "BenchUtil.h"
-#include "Desktop.h"
+#include "BenchWindow.h"
 #include "ListModel.h"
 #include "MainWindow.h"
 #include "NGramTab.h"
@@ -45,25 +42,6 @@ namespace {
 
 const std::string kWork = "/tmp/korvelin-bench/";
 
-// Dialogs answer "cancel"; messages go to the terminal.
-class TBenchDesktop : public TDesktop {
- public:
-  std::optional<QString> SelectFolder(QWidget*, const QString&) override { return std::nullopt; }
-  std::optional<QString> OpenFileName(QWidget*, const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&, QString*) override {
-    return std::nullopt;
-  }
-  void ShowMessage(QWidget*, const QString&, const QString& text) override { Print(text); }
-  void ShowError(QWidget*, const QString&, const QString& text) override { Print(text); }
-  bool Confirm(QWidget*, const QString&, const QString&) override { return false; }
-  void OpenUrl(const QUrl&) override {}
-  void RevealInExplorer(const QString&) override {}
-  void ShowPicture(const QString&) override {}
-
- private:
-  static void Print(const QString& text) { std::fprintf(stderr, "message: %s\n", text.toUtf8().constData()); }
-};
-
 // Resident and peak resident memory of this process, in bytes.
 std::pair<int64_t, int64_t> Memory() {
   std::ifstream status("/proc/self/status");
@@ -74,12 +52,6 @@ std::pair<int64_t, int64_t> Memory() {
     if (line.rfind("VmHWM:", 0) == 0) peak = std::stoll(line.substr(6)) * 1024;
   }
   return {rss, peak};
-}
-
-// The view painted now, as the screen would show it.
-void Paint(QTableView* view) {
-  view->viewport()->repaint();
-  QCoreApplication::processEvents();
 }
 
 struct TEngineRun {
@@ -144,15 +116,7 @@ int main(int argc, char** argv) {
       &childSeconds);
 
   // The window, with a program folder and user settings of its own.
-  const std::string program = kWork + "window-program/";
-  std::filesystem::remove_all(program);
-  std::filesystem::create_directories(program);
-  std::filesystem::copy(std::string(KV_PROGRAM_DIR) + "/sys", program + "sys", std::filesystem::copy_options::recursive);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(program + "config"));
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(program + "settings"));
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  const std::string program = PrepareWindowProgram(kWork + "window-program");
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   TBenchDesktop desktop;
