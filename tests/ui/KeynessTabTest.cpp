@@ -520,7 +520,7 @@ TEST_F(KeynessTab, TheKeywordsOfTheSamplesAsShown) {
       frm->show();
       W<QTabWidget>("pgMain")->setCurrentWidget(&Tab());
       QCoreApplication::processEvents();
-      EXPECT_EQ((test::ClippedControls(Tab()) + test::OverlappingControls(Tab())).join("; ").toStdString(), "");
+      EXPECT_EQ(test::BadlyShownControls(Tab()), "");
       for (int c = 0; c < Model().columnCount(); ++c)
         EXPECT_GT(W<QTableView>("lsvKn")->columnWidth(c),
                   W<QTableView>("lsvKn")->fontMetrics().horizontalAdvance(Model().headerData(c, Qt::Horizontal).toString()))

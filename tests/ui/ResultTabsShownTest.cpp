@@ -27,10 +27,7 @@ using test::SamplesFolder;
 
 constexpr int kWaitMs = 60000;
 
-// The controls of a tab cut short or squeezed over each other.
-std::string Clipped(const QWidget& tab) {
-  return (test::ClippedControls(tab) + test::OverlappingControls(tab)).join(QStringLiteral("; ")).toStdString();
-}
+
 const QSize kSizes[] = {QSize(819, 614), QSize(1280, 800)};
 
 class ResultTabsShown : public test::TWindowTest {
@@ -83,7 +80,7 @@ class ResultTabsShown : public test::TWindowTest {
       // Every file a column of its own beside the items.
       WaitFor(view, QStringLiteral("document.querySelectorAll('td.k').length > 5 && "
                                    "document.querySelectorAll('a[href^=\"sort:f\"]').length >= 3"));
-      EXPECT_EQ(Clipped(*frm->tsStat), "");
+      EXPECT_EQ(test::BadlyShownControls(*frm->tsStat), "");
       test::SaveScreenshot(*frm, QStringLiteral("stat-table-%1-%2").arg(QLatin1String(language)).arg(size.width()));
 
       W<QPushButton>("btnStatPlotChart")->click();
@@ -94,7 +91,7 @@ class ResultTabsShown : public test::TWindowTest {
       EXPECT_TRUE(Js(view, QStringLiteral("Array.from(document.images).every(i => i.width === i.naturalWidth)"))
                       .toBool())
           << "charts shown at their own size, not scaled";
-      EXPECT_EQ(Clipped(*frm->tsStat), "");
+      EXPECT_EQ(test::BadlyShownControls(*frm->tsStat), "");
       test::SaveScreenshot(*frm, QStringLiteral("stat-chart-%1-%2").arg(QLatin1String(language)).arg(size.width()));
     }
   }
@@ -120,7 +117,7 @@ TEST_F(ResultTabsShown, ALongNGramListAndItsConcordance) {
     // The head rows and the first items in view, the last reachable.
     EXPECT_EQ(list->rowAt(0), 0);
     EXPECT_EQ(list->model()->index(3, 1).data().toString(), QStringLiteral("of the"));
-    EXPECT_EQ(Clipped(*frm->tsWordlist), "");
+    EXPECT_EQ(test::BadlyShownControls(*frm->tsWordlist), "");
     for (int c = 0; c < list->model()->columnCount(); ++c)
       EXPECT_GT(list->columnWidth(c),
                 list->fontMetrics().horizontalAdvance(list->model()->headerData(c, Qt::Horizontal).toString()))
@@ -135,7 +132,7 @@ TEST_F(ResultTabsShown, ALongNGramListAndItsConcordance) {
   emit list->doubleClicked(list->model()->index(3, 1));
   auto* lines = W<TBrowserView>("wbWlLines");
   WaitFor(lines, QStringLiteral("document.querySelectorAll('a').length >= 100"));
-  EXPECT_EQ(Clipped(*frm->tsWordlist), "");
+  EXPECT_EQ(test::BadlyShownControls(*frm->tsWordlist), "");
   test::SaveScreenshot(*frm, Name("ngram-conc", kSizes[1]));
 }
 
@@ -156,7 +153,7 @@ TEST_F(ResultTabsShown, TheSamplePlotBesideItsControls) {
     // Drawn for the label's own size: nothing scaled or cut.
     EXPECT_EQ(plot->pixmap().size(), plot->contentsRect().size());
     WaitFor(W<TBrowserView>("wbConcLines"), QStringLiteral("document.querySelectorAll('tr').length == 40"));
-    EXPECT_EQ(Clipped(*frm->tsConc), "");
+    EXPECT_EQ(test::BadlyShownControls(*frm->tsConc), "");
     test::SaveScreenshot(*frm, Name("sample", size));
   }
 }

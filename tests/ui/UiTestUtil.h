@@ -215,6 +215,16 @@ inline QStringList OverlappingControls(const QWidget& root) {
   return overlaps;
 }
 
+// The controls of a tab cut short or squeezed over each other, once the
+// layouts have settled: a list or combo box that has just been filled asks
+// for its new layout in posted events, which a loaded machine may run late.
+// Empty when all is well.
+inline std::string BadlyShownControls(const QWidget& tab) {
+  const auto now = [&] { return ClippedControls(tab) + OverlappingControls(tab); };
+  if (QTest::qWaitFor([&] { return now().isEmpty(); }, 2000)) return {};
+  return now().join(QStringLiteral("; ")).toStdString();
+}
+
 // A window test saves the window as PNG under KV_SCREENSHOT_DIR when set.
 inline void SaveScreenshot(QWidget& window, const QString& name) {
   if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty())
