@@ -105,27 +105,13 @@ class CollTab : public test::TWindowTest {
     for (const TRow& row : Rows()) t.push_back(row.Term);
     return t;
   }
-  void SetBox(const char* name, bool on) {
-    auto* box = W<QCheckBox>(name);
-    if (box->isChecked() != on) box->click();
-  }
   void Spans(const char* left, const char* right) {
     Choose(W<QComboBox>("cbColLeftSpan"), left);
     Choose(W<QComboBox>("cbColRightSpan"), right);
   }
-  void FilterByValue(const QString& type, double minimum, bool loop) {
-    Choose(W<QComboBox>("cbColFilterMode"), "by Value");
-    Choose(W<QComboBox>("cbColFilterType"), type);
-    SetBox("cbxColFilterLoop", loop);
-    W<TNumericEdit>("edtColFilterMin")->setValue(minimum);
-    W<QPushButton>("btnColFilter")->click();
-  }
+  void FilterByValue(const QString& type, double minimum, bool loop) { FilterListByValue("Col", type, minimum, loop); }
   void FilterByRegex(const QString& pattern, bool loop, bool exclude) {
-    Choose(W<QComboBox>("cbColFilterMode"), "by Regex");
-    SetBox("cbxColFilterLoop", loop);
-    SetBox("cbxColFilterExclude", exclude);
-    W<QLineEdit>("edtColFilterExpr")->setText(pattern);
-    W<QPushButton>("btnColFilter")->click();
+    FilterListByRegex("Col", pattern, loop, exclude);
   }
   void DoubleClick(int row) {
     const QModelIndex index = Model().index(row, 1);

@@ -86,10 +86,6 @@ class ConcordanceTab : public test::TWindowTest {
     auto* list = W<QListWidget>("cklConcScope");
     for (int i = 0; i < 3; ++i) list->item(i)->setCheckState((scope >> i) & 1 ? Qt::Checked : Qt::Unchecked);
   }
-  void SetBox(const char* name, bool on) {
-    auto* box = W<QCheckBox>(name);
-    if (box->isChecked() != on) box->click();
-  }
   void Filter(const QString& text, bool exclude = false, bool loop = false) {
     SetBox("cbxConcExclude", exclude);
     SetBox("cbxConcLoop", loop);

@@ -77,10 +77,6 @@ class KeynessTab : public test::TWindowTest {
  protected:
   TKeynessTab& Tab() const { return *frm->tsKeyness; }
   TListModel& Model() const { return *Tab().Model(); }
-  void SetBox(const char* name, bool on) {
-    auto* box = W<QCheckBox>(name);
-    if (box->isChecked() != on) box->click();
-  }
   // The corpus's word list, then "Keyness".
   void Compare() {
     Choose(W<QComboBox>("cbWLNLen"), "1");
@@ -105,18 +101,10 @@ class KeynessTab : public test::TWindowTest {
     return t;
   }
   void FilterByValue(const QString& column, double minimum, bool loop) {
-    Choose(W<QComboBox>("cbKnFilterMode"), "by Value");
-    if (!column.isEmpty()) Choose(W<QComboBox>("cbKnFilterType"), column);
-    SetBox("cbxKnFilterLoop", loop);
-    W<TNumericEdit>("edtKnFilterMin")->setValue(minimum);
-    W<QPushButton>("btnKnFilter")->click();
+    FilterListByValue("Kn", column, minimum, loop);
   }
   void FilterByRegex(const QString& pattern, bool loop, bool exclude) {
-    Choose(W<QComboBox>("cbKnFilterMode"), "by Regex");
-    SetBox("cbxKnFilterLoop", loop);
-    SetBox("cbxKnFilterExclude", exclude);
-    W<QLineEdit>("edtKnFilterExpr")->setText(pattern);
-    W<QPushButton>("btnKnFilter")->click();
+    FilterListByRegex("Kn", pattern, loop, exclude);
   }
   void ClickHead(const char* view, int section) {
     QHeaderView* head = W<QTableView>(view)->horizontalHeader();

@@ -59,23 +59,11 @@ class NGramTab : public test::TWindowTest {
     for (const auto& [term, freq] : Rows()) t.push_back(term);
     return t;
   }
-  void SetBox(const char* name, bool on) {
-    auto* box = W<QCheckBox>(name);
-    if (box->isChecked() != on) box->click();
-  }
   void FilterByValue(double minimum, bool loop, const QString& type = QStringLiteral("Freq.")) {
-    Choose(W<QComboBox>("cbWlFilterMode"), "by Value");
-    Choose(W<QComboBox>("cbWlFilterType"), type);
-    SetBox("cbxWlFilterLoop", loop);
-    W<TNumericEdit>("edtWlFilterMin")->setValue(minimum);
-    W<QPushButton>("btnWlFilter")->click();
+    FilterListByValue("Wl", type, minimum, loop);
   }
   void FilterByRegex(const QString& pattern, bool loop, bool exclude) {
-    Choose(W<QComboBox>("cbWlFilterMode"), "by Regex");
-    SetBox("cbxWlFilterLoop", loop);
-    SetBox("cbxWlFilterExclude", exclude);
-    W<QLineEdit>("edtWlFilterExpr")->setText(pattern);
-    W<QPushButton>("btnWlFilter")->click();
+    FilterListByRegex("Wl", pattern, loop, exclude);
   }
   void DoubleClick(int row) {
     const QModelIndex index = Model().index(row, 1);

@@ -59,10 +59,6 @@ class ResultTabsShown : public test::TWindowTest {
   QString Name(const char* what, QSize size) const {
     return QString::fromLatin1(what) + QLatin1Char('-') + QString::number(size.width());
   }
-  void SetBox(const char* name, bool on) {
-    auto* box = W<QCheckBox>(name);
-    if (box->isChecked() != on) box->click();
-  }
 
   // Table with the distribution, then charts, on the tab as shown.
   void StatisticsShown(const char* language, const QString& query) {

@@ -63,10 +63,6 @@ class StatisticsTab : public test::TWindowTest {
   void Click(const QString& target) {
     frm->Guarded([&] { Tab().wbStatBeforeNavigate2(target); });
   }
-  void SetBox(const char* name, bool on) {
-    auto* box = W<QCheckBox>(name);
-    if (box->isChecked() != on) box->click();
-  }
   std::string StatPage() const { return ReadAll(folder / "stat.htm"); }
   std::string CellPage() const { return ReadAll(folder / "stat_conc.htm"); }
   bool LinesOpen() const { return W<QSplitter>("splStat")->sizes().value(1) > 0; }

@@ -26,6 +26,7 @@
 
 #include "Desktop.h"
 #include "MainWindow.h"
+#include "NumericEdit.h"
 #include "TestUtil.h"
 
 namespace korvelin::test {
@@ -257,6 +258,28 @@ class TWindowTest : public ::testing::Test {
   template <typename T = QWidget>
   T* W(const char* name) const {
     return Child<T>(*frm, name);
+  }
+  // A check box set as a user sets it: by a click when it differs.
+  void SetBox(const char* name, bool on) {
+    auto* box = Child<QAbstractButton>(*frm, name);
+    if (box->isChecked() != on) box->click();
+  }
+  // The filter panel of a result list, whose controls are named after its
+  // tab ("Wl", "Col", "Kn"), driven as a user does. An empty column leaves
+  // the panel's choice.
+  void FilterListByValue(const std::string& tab, const QString& column, double minimum, bool loop) {
+    Choose(Child<QComboBox>(*frm, ("cb" + tab + "FilterMode").c_str()), QStringLiteral("by Value"));
+    if (!column.isEmpty()) Choose(Child<QComboBox>(*frm, ("cb" + tab + "FilterType").c_str()), column);
+    SetBox(("cbx" + tab + "FilterLoop").c_str(), loop);
+    Child<TNumericEdit>(*frm, ("edt" + tab + "FilterMin").c_str())->setValue(minimum);
+    Child<QPushButton>(*frm, ("btn" + tab + "Filter").c_str())->click();
+  }
+  void FilterListByRegex(const std::string& tab, const QString& pattern, bool loop, bool exclude) {
+    Choose(Child<QComboBox>(*frm, ("cb" + tab + "FilterMode").c_str()), QStringLiteral("by Regex"));
+    SetBox(("cbx" + tab + "FilterLoop").c_str(), loop);
+    SetBox(("cbx" + tab + "FilterExclude").c_str(), exclude);
+    Child<QLineEdit>(*frm, ("edt" + tab + "FilterExpr").c_str())->setText(pattern);
+    Child<QPushButton>(*frm, ("btn" + tab + "Filter").c_str())->click();
   }
   // A corpus folder of the files (name, text), loaded.
   void LoadFiles(const std::vector<std::pair<std::string, std::string>>& files, const std::string& name = "corpus") {
