@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "corpus/Parallel.h"
 #include "foundation/CodePage.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
@@ -322,6 +324,53 @@ void TCorpus::SetFormat(TCorpusFormat format) {
   if (FChinese) FSegmented = format == TCorpusFormat::Segmented;
 }
 
+void TCorpus::NormalizeFile(size_t f, TLineNormalizer& normalizer, TFileResult& r, TProgress* prog) const {
+  const TFileText old = FLines[f];
+  TFileStore& fresh = r.fresh;
+  fresh.text.reserve(old.text.size() + old.text.size() / 8 + 64);
+  fresh.starts.reserve(old.starts.size());
+  fresh.starts.push_back(0);
+  const int32_t lines = old.LineCount();
+  for (int32_t l = 0; l < lines; ++l) {
+    try {
+      fresh.text += ' ';
+      normalizer.Normalize(old.Line(l), fresh.text);
+      fresh.text += " \n";
+    } catch (const std::exception& e) {
+      r.failedAt = l;
+      r.message = CodePageToUtf8(e.what(), CodePageFor(FChinese));
+      return;
+    }
+    if (fresh.text.size() - fresh.starts.back() - 1 >= FMaxLineBytes) {
+      r.failedAt = l;
+      r.tooLong = true;
+      return;
+    }
+    fresh.starts.push_back(fresh.text.size());
+    if (prog) prog->Step();
+  }
+}
+
+void TCorpus::TakeFile(size_t f, TFileResult& r) {
+  TFileStore& fresh = r.fresh;
+  if (r.failedAt >= 0) {
+    // The pass ends at the failing line: the lines rewritten stay so, the rest as they were.
+    const TFileText old = FLines[f];
+    fresh.text.resize(fresh.starts.back());
+    for (int32_t k = r.failedAt; k < old.LineCount(); ++k) {
+      fresh.text.append(old.Line(k));
+      fresh.text += '\n';
+      fresh.starts.push_back(fresh.text.size());
+    }
+  }
+  FStore[f] = std::move(fresh);
+  FLines[f] = FStore[f].View();
+  if (r.failedAt < 0) return;
+  FFilesNormalized = 0;
+  if (r.tooLong) RaiseLineTooLong(FFiles[f].Path, FLineNumbers[f][static_cast<size_t>(r.failedAt)]);
+  throw EKorvelinError("Non-Ansi Code: " + FFiles[f].Name + " (" + r.message + ")");
+}
+
 void TCorpus::NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progress) {
   FNormalized = false;
   FTokensAll = FTokensWords = -1;
@@ -333,52 +382,71 @@ void TCorpus::NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progres
   // rewritten already, and rewriting them twice would space them out twice.
   for (size_t f = 0; f < static_cast<size_t>(FFilesNormalized); ++f) prog.Advance(FLines[f].LineCount());
   for (size_t f = static_cast<size_t>(FFilesNormalized); f < FLines.size(); ++f) {
-    const TFileText old = FLines[f];
-    TFileStore fresh;
-    fresh.text.reserve(old.text.size() + old.text.size() / 8 + 64);
-    fresh.starts.reserve(old.starts.size());
-    fresh.starts.push_back(0);
-    const int32_t lines = old.LineCount();
-    // Ends the pass at line l: the lines rewritten stay so, the rest as they were.
-    auto keepFrom = [&](int32_t l) {
-      fresh.text.resize(fresh.starts.back());
-      for (int32_t k = l; k < lines; ++k) {
-        fresh.text.append(old.Line(k));
-        fresh.text += '\n';
-        fresh.starts.push_back(fresh.text.size());
-      }
-      FStore[f] = std::move(fresh);
-      FLines[f] = FStore[f].View();
-      FFilesNormalized = 0;
-    };
-    for (int32_t l = 0; l < lines; ++l) {
-      try {
-        fresh.text += ' ';
-        normalizer.Normalize(old.Line(l), fresh.text);
-        fresh.text += " \n";
-      } catch (const std::exception& e) {
-        const std::string message = CodePageToUtf8(e.what(), CodePageFor(FChinese));
-        keepFrom(l);
-        throw EKorvelinError("Non-Ansi Code: " + FFiles[f].Name + " (" + message + ")");
-      }
-      if (fresh.text.size() - fresh.starts.back() - 1 >= FMaxLineBytes) {
-        keepFrom(l);
-        RaiseLineTooLong(FFiles[f].Path, FLineNumbers[f][static_cast<size_t>(l)]);
-      }
-      fresh.starts.push_back(fresh.text.size());
-      try {
-        prog.Step();
-      } catch (const ECancelled&) {
-        // The file being rewritten keeps its old lines; the files before it
-        // stay rewritten and the next pass starts at this one.
-        FFilesNormalized = static_cast<int32_t>(f);
-        throw;
-      }
+    TFileResult r;
+    try {
+      NormalizeFile(f, normalizer, r, &prog);
+    } catch (const ECancelled&) {
+      // The file being rewritten keeps its old lines; the files before it
+      // stay rewritten and the next pass starts at this one.
+      FFilesNormalized = static_cast<int32_t>(f);
+      throw;
     }
-    FStore[f] = std::move(fresh);
-    FLines[f] = FStore[f].View();
+    TakeFile(f, r);
     FFilesNormalized = static_cast<int32_t>(f + 1);
     prog.Report();
+  }
+  FFilesNormalized = 0;
+  FNormalized = true;
+}
+
+void TCorpus::NormalizeLines(TNormalizerMaker make, TProgressHook* progress) {
+  const int threads = WorkerThreads();
+  if (threads <= 1 || FLines.size() - static_cast<size_t>(FFilesNormalized) <= 1) {
+    const std::unique_ptr<TLineNormalizer> normalizer = make();
+    return NormalizeLines(*normalizer, progress);
+  }
+  FNormalized = false;
+  FTokensAll = FTokensWords = -1;
+  FStore.resize(FLines.size());
+  int64_t totalLines = 0;
+  for (const auto& ft : FLines) totalLines += ft.LineCount();
+  TProgress prog(progress, "Preparing lines", totalLines);
+  const size_t first = static_cast<size_t>(FFilesNormalized);
+  for (size_t f = 0; f < first; ++f) prog.Advance(FLines[f].LineCount());
+
+  std::vector<std::unique_ptr<TLineNormalizer>> normalizers;
+  for (int w = 0; w < threads; ++w) normalizers.push_back(make());
+  const size_t count = FLines.size() - first;
+  std::vector<TFileResult> results(count);
+  std::vector<std::atomic<bool>> done(count);
+  // The files are taken in order as they are done, here on the calling
+  // thread: the prefix taken is what a cancel leaves rewritten.
+  size_t taken = 0;
+  auto takeDone = [&] {
+    while (taken < count && done[taken].load(std::memory_order_acquire)) {
+      TakeFile(first + taken, results[taken]);
+      results[taken] = TFileResult();
+      ++taken;
+      FFilesNormalized = static_cast<int32_t>(first + taken);
+      prog.Advance(FLines[first + taken - 1].LineCount());
+    }
+  };
+  try {
+    ParallelFor(
+        count,
+        [&](size_t i, int worker) {
+          NormalizeFile(first + i, *normalizers[static_cast<size_t>(worker)], results[i], nullptr);
+          done[i].store(true, std::memory_order_release);
+        },
+        takeDone);
+    takeDone();
+  } catch (const ECancelled&) {
+    // Files done but not taken keep their old lines: the next pass starts
+    // after the files taken.
+    throw;
+  } catch (...) {
+    FFilesNormalized = 0;
+    throw;
   }
   FFilesNormalized = 0;
   FNormalized = true;

@@ -21,6 +21,7 @@
 namespace korvelin {
 
 class TBaseInfo;
+class TProgress;
 class TProgressHook;
 
 // The formats a user can choose for a corpus.
@@ -136,6 +137,11 @@ class TCorpus {
   // through the progress hook leaves the files before the one it was working
   // on rewritten and that one as it was; the next pass goes on from there.
   void NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progress = nullptr);
+  // The same pass over all cores, one normalizer from make per thread; the
+  // files are rewritten in parallel and taken in file order, so lines,
+  // errors and the state a cancel leaves are those of the pass above.
+  using TNormalizerMaker = std::unique_ptr<TLineNormalizer> (*)();
+  void NormalizeLines(TNormalizerMaker make, TProgressHook* progress = nullptr);
   // The files a cancelled pass has rewritten already (0 when none is pending).
   int32_t FilesNormalized() const { return FFilesNormalized; }
   // Which normalizer a pending pass runs with (the caller's own code), so that
@@ -183,6 +189,17 @@ class TCorpus {
  private:
   void LoadFiles(const TStrList& files, TProgressHook* progress);
   void Seal();
+  // One file's lines rewritten into fresh; on a failure, the line it
+  // failed at and the message (fresh then holds the lines before it).
+  struct TFileResult {
+    TFileStore fresh;
+    int32_t failedAt = -1;
+    std::string message;
+    bool tooLong = false;
+  };
+  void NormalizeFile(size_t f, TLineNormalizer& normalizer, TFileResult& r, TProgress* prog) const;
+  // Takes a file's result; a failed one keeps its old lines from the failure on and raises.
+  void TakeFile(size_t f, TFileResult& r);
 
   TBaseInfo* FBaseInfo = nullptr;
   bool FNormalized = false;

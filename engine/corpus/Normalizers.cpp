@@ -359,17 +359,16 @@ bool PrepareCorpusLines(TCorpus& corpus, TProgressHook* progress) {
     }
     corpus.ReloadFiles(progress);
   }
-  TEnglishNormalizer english;
-  TCharSpacer chars;
-  TTaggedNormalizer tagged;
-  TLineNormalizer* normalizer = kind == kEnglish ? static_cast<TLineNormalizer*>(&english)
-                                : kind == kChars ? static_cast<TLineNormalizer*>(&chars)
-                                : kind == kTagged ? static_cast<TLineNormalizer*>(&tagged)
-                                                  : nullptr;
+  // One normalizer for each thread of the pass.
+  const TCorpus::TNormalizerMaker make =
+      kind == kEnglish  ? +[]() -> std::unique_ptr<TLineNormalizer> { return std::make_unique<TEnglishNormalizer>(); }
+      : kind == kChars  ? +[]() -> std::unique_ptr<TLineNormalizer> { return std::make_unique<TCharSpacer>(); }
+      : kind == kTagged ? +[]() -> std::unique_ptr<TLineNormalizer> { return std::make_unique<TTaggedNormalizer>(); }
+                        : nullptr;
   // Segmented or tagged Chinese is used as it stands.
-  if (normalizer) corpus.NormalizeLines(*normalizer, progress);
+  if (make) corpus.NormalizeLines(make, progress);
   WriteCacheOf(corpus);
-  return normalizer != nullptr;
+  return make != nullptr;
 }
 
 }  // namespace korvelin

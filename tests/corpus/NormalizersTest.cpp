@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
 #include "CorpusUtil.h"
 #include "TestUtil.h"
 #include "corpus/CorpusFiles.h"
+#include "corpus/Parallel.h"
 #include "foundation/Helpers.h"
 #include "foundation/Progress.h"
 #include "foundation/RegExpr.h"
@@ -177,7 +179,16 @@ TEST(PrepareCorpusLines, TheFlagsChooseTheNormalizer) {
 
 // A preparation cancelled in the middle of a file goes on later where it
 // stopped, with the normalizer that began it: no line is spaced out twice.
+// The thread count of the parallel loops, set for one test.
+class TThreads {
+ public:
+  explicit TThreads(int n) { SetWorkerThreads(n); }
+  ~TThreads() { SetWorkerThreads(0); }
+};
+
 TEST(PrepareCorpusLines, ACancelledPassIsFinishedLaterAsIfNeverStopped) {
+  // One thread: the cancel comes at a given line, not at a moment.
+  const TThreads one(1);
   struct TStopAtSecondTick : TProgressHook {
     int ticks = 0;
     void Tick(int64_t) override {
@@ -242,6 +253,55 @@ TEST(PrepareCorpusLines, RawChineseTextBecomesOneTokenPerCharacter) {
         start = sp + 1;
       }
     }
+}
+
+TEST(PrepareCorpusLines, AllCoresPrepareWhatOneThreadPrepares) {
+  for (const char* name : {"en_raw_small", "en_tagged_brown", "en_tagged_claws7", "zh_raw_small", "zh_tagged_small"}) {
+    const std::string folder = test::SharedCorpus(name);
+    if (folder.empty()) GTEST_SKIP() << "shared corpora not present";
+    SCOPED_TRACE(name);
+    auto prepared = [&](int threads) {
+      const TThreads set(threads);
+      auto c = test::LoadFolder(folder, false);
+      PrepareCorpusLines(*c);
+      return c;
+    };
+    const auto one = prepared(1), four = prepared(4);
+    ASSERT_EQ(one->FileCount(), four->FileCount());
+    EXPECT_EQ(one->Normalized(), four->Normalized());
+    for (int32_t f = 0; f < one->FileCount(); ++f) {
+      ASSERT_EQ(one->FileText(f).text, four->FileText(f).text) << f;
+      ASSERT_TRUE(std::equal(one->FileText(f).starts.begin(), one->FileText(f).starts.end(),
+                             four->FileText(f).starts.begin(), four->FileText(f).starts.end()));
+    }
+  }
+}
+
+TEST(PrepareCorpusLines, AFailureOnAnyCoreLeavesWhatOneThreadLeaves) {
+  // The third of five files grows past the line limit once spaced out.
+  TTempDir d;
+  TStrList files;
+  for (int i = 0; i < 5; ++i)
+    files.Add(d.Write("f" + std::to_string(i) + ".txt", i == 2 ? "ok , here\nx,y,z,w,v,u\nlast\n" : "a,b\nc\n"));
+  auto run = [&](int threads, std::string& error) {
+    const TThreads set(threads);
+    auto c = std::make_unique<TCorpus>(files, nullptr, 16);
+    try {
+      PrepareCorpusLines(*c);
+    } catch (const EKorvelinError& e) {
+      error = e.what();
+    }
+    return c;
+  };
+  std::string e1, e4;
+  const auto one = run(1, e1), four = run(4, e4);
+  EXPECT_NE(e1.find("Line 2 of the file"), std::string::npos) << e1;
+  EXPECT_EQ(e1, e4);
+  EXPECT_FALSE(four->Normalized());
+  EXPECT_EQ(four->FilesNormalized(), 0);
+  for (int32_t f = 0; f < 5; ++f) EXPECT_EQ(one->FileText(f).text, four->FileText(f).text) << f;
+  EXPECT_EQ(four->GetLine(1, 0), " a , b ");  // before the failure: rewritten
+  EXPECT_EQ(four->GetLine(3, 0), " a,b ");    // after it: as it was
 }
 
 }  // namespace
