@@ -58,4 +58,34 @@ int TArgs::IntValue(const std::string& name, int fallback, int lo, int hi) const
   return v;
 }
 
+int TakeThreadsOption(std::vector<std::string>& args) {
+  int threads = 0;
+  for (size_t i = 0; i < args.size();) {
+    const std::string& a = args[i];
+    if (a == "--") break;
+    if (a != "--threads" && a.rfind("--threads=", 0) != 0) {
+      ++i;
+      continue;
+    }
+    std::string value;
+    size_t taken = 1;
+    if (a == "--threads") {
+      if (i + 1 >= args.size()) throw TUsageError{"option --threads needs a value"};
+      value = args[i + 1];
+      taken = 2;
+    } else {
+      value = a.substr(10);
+    }
+    int v = 0;
+    const char* b = value.data();
+    const char* e = b + value.size();
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (ec != std::errc() || p != e || v < 1 || v > 1024)
+      throw TUsageError{"option --threads needs a whole number from 1 to 1024"};
+    threads = v;
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i + taken));
+  }
+  return threads;
+}
+
 }  // namespace korvelin::cli

@@ -24,6 +24,12 @@ class TArgs {
   std::map<std::string, std::string> values_;
 };
 
+// Takes the global --threads N (or --threads=N) out of args, wherever it
+// stands before a "--": the threads every parallel loop uses, 0 when not
+// given (all cores). A value that is not a whole number from 1 to 1024 is a
+// usage error naming --threads.
+int TakeThreadsOption(std::vector<std::string>& args);
+
 // Raised for a command line that cannot be understood; main prints the usage.
 struct TUsageError {
   std::string message;

@@ -10,6 +10,7 @@
 #include "Commands.h"
 #include "Lists.h"
 #include "SearchSession.h"
+#include "corpus/Parallel.h"
 #include "foundation/Helpers.h"
 #include "foundation/Progress.h"
 
@@ -33,7 +34,11 @@ constexpr TCommand kCommands[] = {
 void PrintUsage(FILE* to) {
   using namespace korvelin::cli;
   std::fputs(
-      "Usage: korvelin-cli COMMAND [OPTIONS]\n"
+      "Usage: korvelin-cli [--threads N] COMMAND [OPTIONS]\n"
+      "\n"
+      "  --threads N may stand anywhere on the line: the threads that load, prepare,\n"
+      "  search and count (1 for one thread; default all cores). Results are the\n"
+      "  same with any number.\n"
       "\n"
       "Commands:\n"
       "  info FOLDER [--no-subfolders] [--no-cache] [--lines] [--raw-bytes] [--language L] [--format F]\n"
@@ -130,9 +135,15 @@ int main(int argc, char** argv) {
   }
   std::string names;
   for (const TCommand& c : kCommands) names += names.empty() ? c.name : std::string(", ") + c.name;
-  if (argc < 2) return UsageError("give a command: " + names);
-  const std::string command = argv[1];
-  const std::vector<std::string> rest(argv + 2, argv + argc);
+  std::vector<std::string> rest(argv + 1, argv + argc);
+  try {
+    korvelin::SetWorkerThreads(korvelin::cli::TakeThreadsOption(rest));
+  } catch (const korvelin::cli::TUsageError& e) {
+    return UsageError(e.message);
+  }
+  if (rest.empty()) return UsageError("give a command: " + names);
+  const std::string command = rest.front();
+  rest.erase(rest.begin());
   try {
     for (const TCommand& c : kCommands)
       if (command == c.name) return c.run(rest);

@@ -6,6 +6,7 @@
 #include "corpus/Corpus.h"
 #include "corpus/CorpusFiles.h"
 #include "corpus/Normalizers.h"
+#include "corpus/Parallel.h"
 
 namespace korvelin::test {
 
@@ -17,5 +18,15 @@ inline std::unique_ptr<TCorpus> LoadFolder(const std::string& folder, bool prepa
   if (prepare) PrepareCorpusLines(*corpus);
   return corpus;
 }
+
+// The thread count of the parallel loops, set for one test (4 on any machine
+// catches an order that depends on timing; 1 is the one-thread reference).
+class TThreads {
+ public:
+  explicit TThreads(int n) { SetWorkerThreads(n); }
+  ~TThreads() { SetWorkerThreads(0); }
+  TThreads(const TThreads&) = delete;
+  TThreads& operator=(const TThreads&) = delete;
+};
 
 }  // namespace korvelin::test

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -371,16 +370,24 @@ void TCorpus::TakeFile(size_t f, TFileResult& r) {
   throw EKorvelinError("Non-Ansi Code: " + FFiles[f].Name + " (" + r.message + ")");
 }
 
-void TCorpus::NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progress) {
+int64_t TCorpus::BeginPass() {
   FNormalized = false;
   FTokensAll = FTokensWords = -1;
   FStore.resize(FLines.size());
   int64_t totalLines = 0;
   for (const auto& ft : FLines) totalLines += ft.LineCount();
-  TProgress prog(progress, "Preparing lines", totalLines);
+  return totalLines;
+}
+
+void TCorpus::SkipNormalizedFiles(TProgress& prog) const {
   // A pass that was cancelled goes on where it stopped: its files are
   // rewritten already, and rewriting them twice would space them out twice.
   for (size_t f = 0; f < static_cast<size_t>(FFilesNormalized); ++f) prog.Advance(FLines[f].LineCount());
+}
+
+void TCorpus::NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progress) {
+  TProgress prog(progress, "Preparing lines", BeginPass());
+  SkipNormalizedFiles(prog);
   for (size_t f = static_cast<size_t>(FFilesNormalized); f < FLines.size(); ++f) {
     TFileResult r;
     try {
@@ -399,47 +406,49 @@ void TCorpus::NormalizeLines(TLineNormalizer& normalizer, TProgressHook* progres
   FNormalized = true;
 }
 
+namespace {
+constexpr size_t kCopyBelow = size_t{32} << 20;
+}  // namespace
+
 void TCorpus::NormalizeLines(TNormalizerMaker make, TProgressHook* progress) {
   const int threads = WorkerThreads();
   if (threads <= 1 || FLines.size() - static_cast<size_t>(FFilesNormalized) <= 1) {
     const std::unique_ptr<TLineNormalizer> normalizer = make();
     return NormalizeLines(*normalizer, progress);
   }
-  FNormalized = false;
-  FTokensAll = FTokensWords = -1;
-  FStore.resize(FLines.size());
-  int64_t totalLines = 0;
-  for (const auto& ft : FLines) totalLines += ft.LineCount();
-  TProgress prog(progress, "Preparing lines", totalLines);
+  TProgress prog(progress, "Preparing lines", BeginPass());
+  SkipNormalizedFiles(prog);
   const size_t first = static_cast<size_t>(FFilesNormalized);
-  for (size_t f = 0; f < first; ++f) prog.Advance(FLines[f].LineCount());
 
   std::vector<std::unique_ptr<TLineNormalizer>> normalizers;
   for (int w = 0; w < threads; ++w) normalizers.push_back(make());
   const size_t count = FLines.size() - first;
   std::vector<TFileResult> results(count);
-  std::vector<std::atomic<bool>> done(count);
-  // The files are taken in order as they are done, here on the calling
-  // thread: the prefix taken is what a cancel leaves rewritten.
-  size_t taken = 0;
-  auto takeDone = [&] {
-    while (taken < count && done[taken].load(std::memory_order_acquire)) {
-      TakeFile(first + taken, results[taken]);
-      results[taken] = TFileResult();
-      ++taken;
-      FFilesNormalized = static_cast<int32_t>(first + taken);
-      prog.Advance(FLines[first + taken - 1].LineCount());
-    }
-  };
+  // The files are taken in file order on this thread as they are done, and
+  // each old text is freed as its new one comes in: the prefix taken is
+  // what a cancel leaves rewritten, and an error is the first file's.
   try {
     ParallelFor(
         count,
         [&](size_t i, int worker) {
           NormalizeFile(first + i, *normalizers[static_cast<size_t>(worker)], results[i], nullptr);
-          done[i].store(true, std::memory_order_release);
         },
-        takeDone);
-    takeDone();
+        [&] { prog.Report(); },
+        [&](size_t i) {
+          TFileResult r = std::move(results[i]);
+          // A worker's text sits in its thread's heap, where the old text
+          // freed here on this thread can never be reused: copied here, it
+          // takes the room the old text leaves, and the peak stays that of
+          // one thread. Texts so big that the allocator maps them on their
+          // own go back to the system when freed and are moved.
+          if (r.fresh.text.size() < kCopyBelow) {
+            r.fresh.text = std::string(r.fresh.text);
+            r.fresh.starts = std::vector<size_t>(r.fresh.starts);
+          }
+          TakeFile(first + i, r);
+          FFilesNormalized = static_cast<int32_t>(first + i + 1);
+          prog.Advance(FLines[first + i].LineCount());
+        });
   } catch (const ECancelled&) {
     // Files done but not taken keep their old lines: the next pass starts
     // after the files taken.

@@ -197,6 +197,9 @@ class TCorpus {
     std::string message;
     bool tooLong = false;
   };
+  // The start of a pass: flags and totals reset; returns the lines to do.
+  int64_t BeginPass();
+  void SkipNormalizedFiles(TProgress& prog) const;
   void NormalizeFile(size_t f, TLineNormalizer& normalizer, TFileResult& r, TProgress* prog) const;
   // Takes a file's result; a failed one keeps its old lines from the failure on and raises.
   void TakeFile(size_t f, TFileResult& r);

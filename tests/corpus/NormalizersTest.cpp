@@ -19,6 +19,7 @@ namespace korvelin {
 namespace {
 
 using test::TTempDir;
+using test::TThreads;
 
 // GBK bytes of the marks used below.
 const std::string kLQ = "\xA1\xB0", kRQ = "\xA1\xB1", kRSQ = "\xA1\xAF", kFullStop = "\xA1\xA3";
@@ -179,13 +180,6 @@ TEST(PrepareCorpusLines, TheFlagsChooseTheNormalizer) {
 
 // A preparation cancelled in the middle of a file goes on later where it
 // stopped, with the normalizer that began it: no line is spaced out twice.
-// The thread count of the parallel loops, set for one test.
-class TThreads {
- public:
-  explicit TThreads(int n) { SetWorkerThreads(n); }
-  ~TThreads() { SetWorkerThreads(0); }
-};
-
 TEST(PrepareCorpusLines, ACancelledPassIsFinishedLaterAsIfNeverStopped) {
   // One thread: the cancel comes at a given line, not at a moment.
   const TThreads one(1);
@@ -302,6 +296,36 @@ TEST(PrepareCorpusLines, AFailureOnAnyCoreLeavesWhatOneThreadLeaves) {
   for (int32_t f = 0; f < 5; ++f) EXPECT_EQ(one->FileText(f).text, four->FileText(f).text) << f;
   EXPECT_EQ(four->GetLine(1, 0), " a , b ");  // before the failure: rewritten
   EXPECT_EQ(four->GetLine(3, 0), " a,b ");    // after it: as it was
+}
+
+TEST(PrepareCorpusLines, APassCancelledOnAllCoresIsFinishedLaterAsOneThreadWould) {
+  const std::string folder = test::SharedCorpus("en_raw_small");
+  if (folder.empty()) GTEST_SKIP() << "shared corpora not present";
+  struct TStopSoon : TProgressHook {
+    int ticks = 0;
+    void Tick(int64_t) override {
+      if (++ticks == 3) RequestCancel();
+    }
+  };
+  const auto whole = [&] {
+    const TThreads one(1);
+    return test::LoadFolder(folder, true);
+  }();
+  const TThreads four(4);
+  auto corpus = test::LoadFolder(folder, false);
+  TStopSoon hook;
+  EXPECT_THROW(PrepareCorpusLines(*corpus, &hook), ECancelled);
+  EXPECT_FALSE(corpus->Normalized());
+  const int32_t taken = corpus->FilesNormalized();
+  EXPECT_LT(taken, corpus->FileCount());
+  // The files taken are prepared, the others as loaded.
+  for (int32_t f = 0; f < corpus->FileCount(); ++f)
+    if (f < taken) EXPECT_EQ(corpus->FileText(f).text, whole->FileText(f).text) << f;
+    else EXPECT_NE(corpus->FileText(f).text, whole->FileText(f).text) << f;
+  hook.ResetCancel();
+  EXPECT_TRUE(PrepareCorpusLines(*corpus, &hook));
+  for (int32_t f = 0; f < corpus->FileCount(); ++f)
+    ASSERT_EQ(corpus->FileText(f).text, whole->FileText(f).text) << f;
 }
 
 }  // namespace
