@@ -378,5 +378,24 @@ TEST(CliConc, OutputGoesWhereItIsSent) {
   EXPECT_NE(zhPage.find("\xB1\xA6\xD3\xF1"), std::string::npos);  // the query's two characters in GBK
 }
 
+// --threads stands anywhere on the line and changes nothing in the output.
+TEST(Cli, ThreadsIsAGlobalOptionThatChangesNoResult) {
+  TTempDir tmp;
+  const std::string corpus = test::Quote(kSamples + "/en");
+  const TRun one = Cli("--threads 1 search " + corpus + " the --spans 2,2 --no-cache", tmp);
+  const TRun four = Cli("search " + corpus + " the --threads=4 --spans 2,2 --no-cache", tmp);
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(four.status, 0) << four.err;
+  EXPECT_GT(one.out.size(), 1000u);
+  EXPECT_EQ(one.out, four.out);
+  EXPECT_EQ(Cli("ngrams " + corpus + " -n 2 --threads 3", tmp).out, Cli("ngrams " + corpus + " -n 2 --threads 1", tmp).out);
+  for (const std::string bad : {"--threads 0 info " + corpus, "info " + corpus + " --threads x", "info " + corpus + " --threads"}) {
+    const TRun e = Cli(bad, tmp);
+    EXPECT_EQ(e.status, 2) << bad;
+    EXPECT_NE(e.err.find("--threads"), std::string::npos) << bad << ": " << e.err;
+    EXPECT_EQ(e.err.find('\n'), e.err.size() - 1) << "one line";
+  }
+}
+
 }  // namespace
 }  // namespace korvelin
