@@ -37,6 +37,11 @@ pcre2_jit_stack* ThreadJitStack() {
   return holder.stack;
 }
 
+// The stack is looked up when a match starts, on the thread that matches: a
+// matcher made on one thread may be used on another (each by one thread at
+// a time), and two threads must never share a stack.
+pcre2_jit_stack* MatchingThreadJitStack(void*) { return ThreadJitStack(); }
+
 }  // namespace
 
 TRegExpr::TRegExpr() = default;
@@ -140,7 +145,7 @@ void TRegExpr::Compile(std::string_view pattern) {
     pcre2_match_context* ctx = pcre2_match_context_create(nullptr);
     pcre2_set_match_limit(ctx, kMatchLimit);
     pcre2_set_depth_limit(ctx, kDepthLimit);
-    pcre2_jit_stack_assign(ctx, nullptr, ThreadJitStack());
+    pcre2_jit_stack_assign(ctx, MatchingThreadJitStack, nullptr);
     matchContext_ = ctx;
   }
 }

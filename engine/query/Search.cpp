@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "corpus/Corpus.h"
 #include "corpus/Normalizers.h"
+#include "corpus/Parallel.h"
 #include "foundation/CodePage.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
@@ -139,6 +141,8 @@ bool RunsOverLinesSafely(std::string_view pattern, bool gbk) {
 
 // Lines are matched a chunk at a time; a chunk ends at a line end.
 constexpr size_t kChunkBytes = 256 * 1024;
+// The blocks the threads take: about four chunks of whole lines of one file.
+constexpr size_t kBlockBytes = 4 * kChunkBytes;
 
 // The work one search may take, in the interpreter's steps. A pattern that
 // needs less than a step a byte (every usual query) stays far below it on
@@ -215,7 +219,10 @@ void TSeggedSearchOper::SearchExpr(std::string_view expression, int32_t exprInde
     translated = FSmartInput->Translate(expression);
     expression = translated;
   }
-  const std::string pattern = " " + std::string(Trim(expression)) + " ";
+  const std::string_view trimmed = Trim(expression);
+  std::string pattern;
+  pattern.reserve(trimmed.size() + 2);
+  pattern.append(1, ' ').append(trimmed).append(1, ' ');
   FRegex->Compile(pattern);
   TRegExpr& re = *FRegex;
   // the GBK form only adds "(?-i:" groups
@@ -233,6 +240,54 @@ void TSeggedSearchOper::SearchExpr(std::string_view expression, int32_t exprInde
   for (int32_t f = 0; f < FCorpus->FileCount(); ++f) totalLines += FCorpus->FileText(f).LineCount();
   TProgress prog(progress, "Searching", totalLines);
 
+  // The corpus is searched in blocks of whole lines, each by one thread with
+  // a matcher of its own (match data cannot be shared); the blocks' hits are
+  // appended in block order, so the list is the one a single pass makes.
+  const std::vector<TLineBlock> blocks = LineBlocks(*FCorpus, kBlockBytes);
+  const size_t threads = std::min(static_cast<size_t>(WorkerThreads()), blocks.size());
+  std::vector<std::unique_ptr<TRegExpr>> own;
+  std::vector<TRegExpr*> matchers{FRegex.get()};
+  for (size_t w = 1; w < threads; ++w) {
+    own.push_back(std::make_unique<TRegExpr>());
+    own.back()->SetCaseSensitive(FCaseSensitive);
+    own.back()->SetGbk(FCorpus->Chinese());
+    own.back()->Compile(pattern);
+    matchers.push_back(own.back().get());
+  }
+  struct TBlockHits {
+    std::vector<THit> hits;
+    std::exception_ptr error;  // the block stopped there; its hits so far stand
+  };
+  std::vector<TBlockHits> found(blocks.size());
+
+  // A cancelled search leaves the hit list as it found it.
+  const size_t before = FHits.size();
+  try {
+    ParallelFor(
+        blocks.size(),
+        [&](size_t b, int worker) {
+          try {
+            SearchBlock(*matchers[static_cast<size_t>(worker)], scan.get(), chunked, blocks[b], exprIndex,
+                        found[b].hits);
+          } catch (...) {
+            found[b].error = std::current_exception();
+          }
+        },
+        [&] { prog.Report(); },
+        [&](size_t b) {
+          TBlockHits taken = std::move(found[b]);
+          FHits.insert(FHits.end(), taken.hits.begin(), taken.hits.end());
+          if (taken.error) std::rethrow_exception(taken.error);
+          prog.Advance(blocks[b].endLine - blocks[b].firstLine);
+        });
+  } catch (const ECancelled&) {
+    FHits.resize(before);
+    throw;
+  }
+}
+
+void TSeggedSearchOper::SearchBlock(TRegExpr& re, const TLiteralScan* scan, bool chunked, const TLineBlock& block,
+                                    int32_t exprIndex, std::vector<THit>& out) const {
   // Appends the hit of the match of len bytes at s in text (a subject in
   // which the line starts at lineStart) and returns where the next search
   // starts: the match's trailing space, so that a match may begin with the
@@ -247,8 +302,7 @@ void TSeggedSearchOper::SearchExpr(std::string_view expression, int32_t exprInde
       size_t b = s, e = s + len;
       if (text[b] == ' ') ++b;
       if (e > b && text[e - 1] == ' ') --e;
-      FHits.push_back(THit{file, line, static_cast<int32_t>(b - lineStart + 1), static_cast<int32_t>(e - b),
-                           exprIndex});
+      out.push_back(THit{file, line, static_cast<int32_t>(b - lineStart + 1), static_cast<int32_t>(e - b), exprIndex});
     }
     const size_t next = s + len - 1;
     return (len >= 2 && next > s) ? next : s + 1;
@@ -261,70 +315,58 @@ void TSeggedSearchOper::SearchExpr(std::string_view expression, int32_t exprInde
     while (off <= text.size() && re.Exec(text, off)) off = record(file, line, text, 0, re.MatchPos(), re.MatchLen());
   };
 
-  // A cancelled search leaves the hit list as it found it.
-  const size_t before = FHits.size();
-  try {
-    for (int32_t f = 0; f < FCorpus->FileCount(); ++f) {
-      const TFileText& ft = FCorpus->FileText(f);
-      const int32_t lines = ft.LineCount();
-      if (!chunked) {
-        for (int32_t l = 0; l < lines; ++l) {
-          searchLine(f, l, ft, 0);
-          prog.Step();
+  const int32_t f = block.file;
+  const TFileText& ft = FCorpus->FileText(f);
+  const int32_t lines = block.endLine;
+  if (!chunked) {
+    for (int32_t l = block.firstLine; l < lines; ++l) searchLine(f, l, ft, 0);
+    return;
+  }
+  const std::string_view text = ft.text;
+  int32_t firstLine = block.firstLine;
+  while (firstLine < lines) {
+    // A chunk of whole lines, at least one.
+    const size_t chunkStart = ft.starts[static_cast<size_t>(firstLine)];
+    const auto endIt = std::upper_bound(ft.starts.begin() + firstLine + 1, ft.starts.begin() + lines + 1,
+                                        chunkStart + kChunkBytes);
+    int32_t endLine = static_cast<int32_t>(endIt - ft.starts.begin()) - 1;  // exclusive
+    if (endLine <= firstLine) endLine = firstLine + 1;
+    const std::string_view chunk = text.substr(chunkStart, ft.starts[static_cast<size_t>(endLine)] - chunkStart);
+    int32_t line = firstLine;
+    size_t off = 0;
+    while (off < chunk.size()) {
+      bool found = false;
+      size_t s = 0, len = 0;
+      try {
+        if (scan) {
+          found = scan->Next(re, chunk, off, s, len);
+        } else if ((found = re.Exec(chunk, off))) {
+          s = re.MatchPos();
+          len = re.MatchLen();
         }
-        prog.Report();
+      } catch (const EKorvelinError&) {
+        // A chunk may exceed the match limit where no single line does:
+        // search the rest of it line by line, each line with the limit to
+        // itself; a line that still exceeds it raises from there.
+        while (ft.starts[static_cast<size_t>(line) + 1] - chunkStart <= off) ++line;
+        const size_t lineStart = ft.starts[static_cast<size_t>(line)] - chunkStart;
+        searchLine(f, line, ft, off - lineStart);
+        for (int32_t l = line + 1; l < endLine; ++l) searchLine(f, l, ft, 0);
+        break;
+      }
+      if (!found) break;
+      while (ft.starts[static_cast<size_t>(line) + 1] - chunkStart <= s) ++line;
+      const size_t lineStart = ft.starts[static_cast<size_t>(line)] - chunkStart;
+      const size_t lineEnd = ft.starts[static_cast<size_t>(line) + 1] - 1 - chunkStart;  // its '\n'
+      if (s + len > lineEnd) {
+        // The match runs over the line end: this line alone decides.
+        searchLine(f, line, ft, off > lineStart ? off - lineStart : 0);
+        off = lineEnd + 1;
         continue;
       }
-      const std::string_view text = ft.text;
-      int32_t firstLine = 0;
-      while (firstLine < lines) {
-        // A chunk of whole lines, at least one.
-        const size_t chunkStart = ft.starts[static_cast<size_t>(firstLine)];
-        const auto endIt = std::upper_bound(ft.starts.begin() + firstLine + 1, ft.starts.end(), chunkStart + kChunkBytes);
-        int32_t endLine = static_cast<int32_t>(endIt - ft.starts.begin()) - 1;  // exclusive
-        if (endLine <= firstLine) endLine = firstLine + 1;
-        const std::string_view chunk = text.substr(chunkStart, ft.starts[static_cast<size_t>(endLine)] - chunkStart);
-        int32_t line = firstLine;
-        size_t off = 0;
-        while (off < chunk.size()) {
-          bool found = false;
-          size_t s = 0, len = 0;
-          try {
-            if (scan) {
-              found = scan->Next(re, chunk, off, s, len);
-            } else if ((found = re.Exec(chunk, off))) {
-              s = re.MatchPos();
-              len = re.MatchLen();
-            }
-          } catch (const EKorvelinError&) {
-            // A chunk may exceed the match limit where no single line does:
-            // search the rest of it line by line, each line with the limit to
-            // itself; a line that still exceeds it raises from there.
-            while (ft.starts[static_cast<size_t>(line) + 1] - chunkStart <= off) ++line;
-            const size_t lineStart = ft.starts[static_cast<size_t>(line)] - chunkStart;
-            searchLine(f, line, ft, off - lineStart);
-            for (int32_t l = line + 1; l < endLine; ++l) searchLine(f, l, ft, 0);
-            break;
-          }
-          if (!found) break;
-          while (ft.starts[static_cast<size_t>(line) + 1] - chunkStart <= s) ++line;
-          const size_t lineStart = ft.starts[static_cast<size_t>(line)] - chunkStart;
-          const size_t lineEnd = ft.starts[static_cast<size_t>(line) + 1] - 1 - chunkStart;  // its '\n'
-          if (s + len > lineEnd) {
-            // The match runs over the line end: this line alone decides.
-            searchLine(f, line, ft, off > lineStart ? off - lineStart : 0);
-            off = lineEnd + 1;
-            continue;
-          }
-          off = record(f, line, chunk, lineStart, s, len);
-        }
-        prog.Advance(endLine - firstLine);
-        firstLine = endLine;
-      }
+      off = record(f, line, chunk, lineStart, s, len);
     }
-  } catch (const ECancelled&) {
-    FHits.resize(before);
-    throw;
+    firstLine = endLine;
   }
 }
 
@@ -428,6 +470,22 @@ TContextStarts ContextStarts(std::string_view line, int32_t pos, int32_t len) {
   const int64_t before = static_cast<int64_t>(pos) - 1, after = static_cast<int64_t>(pos) + len;
   return TContextStarts{static_cast<int32_t>(byteAt(before) == ' ' ? before - 1 : before),
                         static_cast<int32_t>(byteAt(after) == ' ' ? after + 1 : after)};
+}
+
+std::vector<TLineBlock> LineBlocks(const TCorpus& corpus, size_t bytes) {
+  std::vector<TLineBlock> blocks;
+  for (int32_t f = 0; f < corpus.FileCount(); ++f) {
+    const TFileText& ft = corpus.FileText(f);
+    const int32_t lines = ft.LineCount();
+    for (int32_t first = 0; first < lines;) {
+      const auto it = std::upper_bound(ft.starts.begin() + first + 1, ft.starts.end(),
+                                       ft.starts[static_cast<size_t>(first)] + bytes);
+      const int32_t end = std::max(first + 1, static_cast<int32_t>(it - ft.starts.begin()) - 1);
+      blocks.push_back(TLineBlock{f, first, end});
+      first = end;
+    }
+  }
+  return blocks;
 }
 
 bool SearchesByCharacter(const TCorpus& corpus) {

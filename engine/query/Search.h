@@ -21,6 +21,7 @@
 namespace korvelin {
 
 class TCorpus;
+class TLiteralScan;
 class TProgressHook;
 class TRegExpr;
 class TSmartInput;
@@ -36,6 +37,17 @@ struct THit {
 using THitArr = std::vector<THit, TBigAllocator<THit>>;
 
 class TSearchOper;
+
+// A run of whole lines of one file, firstLine..endLine-1: the piece of a
+// corpus one thread searches or counts.
+struct TLineBlock {
+  int32_t file;
+  int32_t firstLine;
+  int32_t endLine;
+};
+// The corpus cut into blocks of about bytes each, in corpus order (never
+// across a file's end; a file without lines gives none).
+std::vector<TLineBlock> LineBlocks(const TCorpus& corpus, size_t bytes);
 
 // The context spans of a hit list: the left and right spans they were cut
 // with and the ditto rule in force then, and no tokens. A side's tokens are
@@ -127,6 +139,10 @@ class TSeggedSearchOper : public TSearchOper {
   TSpanArr GetSpans(int32_t left, int32_t right) const override;
 
  protected:
+  // Appends the hits of the compiled pattern in one block to out.
+  void SearchBlock(TRegExpr& re, const TLiteralScan* scan, bool chunked, const TLineBlock& block, int32_t exprIndex,
+                   std::vector<THit>& out) const;
+
   bool FCaseSensitive = false;
   std::unique_ptr<TRegExpr> FRegex;
   TSmartInput* FSmartInput = nullptr;

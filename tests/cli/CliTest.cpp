@@ -389,7 +389,7 @@ TEST(Cli, ThreadsIsAGlobalOptionThatChangesNoResult) {
   EXPECT_GT(one.out.size(), 1000u);
   EXPECT_EQ(one.out, four.out);
   EXPECT_EQ(Cli("ngrams " + corpus + " -n 2 --threads 3", tmp).out, Cli("ngrams " + corpus + " -n 2 --threads 1", tmp).out);
-  for (const std::string bad : {"--threads 0 info " + corpus, "info " + corpus + " --threads x", "info " + corpus + " --threads"}) {
+  for (const std::string& bad : {"--threads 0 info " + corpus, "info " + corpus + " --threads x", "info " + corpus + " --threads"}) {
     const TRun e = Cli(bad, tmp);
     EXPECT_EQ(e.status, 2) << bad;
     EXPECT_NE(e.err.find("--threads"), std::string::npos) << bad << ": " << e.err;

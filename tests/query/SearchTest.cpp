@@ -277,6 +277,95 @@ TEST(Search, ChunksGiveTheHitsOfLineByLineMatchingOnRealText) {
   }
 }
 
+std::vector<std::tuple<int, int, int, int, int>> HitsOf(const TSearchOper& s) {
+  std::vector<std::tuple<int, int, int, int, int>> hits;
+  for (int i = 0; i < s.HitCount(); ++i) {
+    const THit& h = s.Hit(i);
+    hits.emplace_back(h.FileIndex, h.LineIndex, h.Pos, h.Len, h.ExprIndex);
+  }
+  return hits;
+}
+
+// The threads search blocks of lines; the hits come out as one thread finds
+// them, in order and content, on every shared corpus (four threads on any
+// machine, so that an order left to timing shows).
+TEST(Search, AllCoresFindWhatOneThreadFinds) {
+  const struct {
+    const char* corpus;
+    std::vector<std::string> queries;
+  } cases[] = {
+      {"en_raw_small", {"the", "Alice", "\\S+ing", "in the \\S+ of", "\\S+", "(?<=the )\\S+"}},
+      {"en_tagged_claws7", {"\\S+_NN1", "the_AT", "\\S+_JJ \\S+_NN\\d?", "\\S+"}},
+      {"zh_raw_small", {"\xB5\xC4", "\xD6\xD0 \xB9\xFA", "\\S+"}},
+      {"zh_seg_small", {"\xB5\xC4", "\xB5\xC4\\s+\\S+", "\\S+"}},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = test::SharedCorpus(c.corpus);
+    if (folder.empty()) GTEST_SKIP() << "shared corpora not present";
+    const auto corpus = test::LoadFolder(folder, true);
+    for (const std::string& q : c.queries) {
+      auto run = [&](int threads) {
+        const test::TThreads set(threads);
+        TSeggedSearchOper s(corpus.get());
+        s.Search(q);
+        return HitsOf(s);
+      };
+      const auto one = run(1), four = run(4);
+      EXPECT_GT(one.size(), 0u) << c.corpus << " " << q;
+      EXPECT_TRUE(one == four) << c.corpus << " " << q << ": " << one.size() << " vs " << four.size();
+    }
+    TStrList batch;
+    for (const std::string& q : c.queries) batch.Add(q);
+    auto runBatch = [&](int threads) {
+      const test::TThreads set(threads);
+      TSeggedSearchOper s(corpus.get());
+      s.BatchSearch(batch);
+      return HitsOf(s);
+    };
+    EXPECT_TRUE(runBatch(1) == runBatch(4)) << c.corpus;
+  }
+}
+
+// A line that makes the matcher give up stops the search in its block: the
+// message and the hits kept before it are those of one thread, and a search
+// cancelled while the threads run keeps nothing.
+TEST(Search, AnErrorOrACancelInOneBlockEndsTheSearchAsInOneThread) {
+  std::string words;
+  for (int i = 0; i < 20000; ++i) words += "a b ab ba bb\n";  // 260 KB a file
+  std::vector<std::string> texts(12, words);
+  texts[7].insert(texts[7].size() / 2, std::string(40, 'a') + "!\n");
+  TTempDir dir;
+  TStrList files;
+  for (size_t i = 0; i < texts.size(); ++i) files.Add(dir.Write("f" + std::to_string(i + 10) + ".txt", texts[i]));
+  TCorpus corpus(files);
+  auto run = [&](int threads, std::string& error) {
+    const test::TThreads set(threads);
+    TSeggedSearchOper s(&corpus);
+    try {
+      s.Search("(a+)+b");
+    } catch (const EKorvelinError& e) {
+      error = e.what();
+    }
+    return HitsOf(s);
+  };
+  std::string e1, e4;
+  const auto one = run(1, e1);
+  EXPECT_NE(e1.find("needs too much backtracking"), std::string::npos) << e1;
+  EXPECT_GT(one.size(), 7u * 20000u) << "the hits before the line stand";
+  EXPECT_EQ(std::get<0>(one.back()), 7);
+  const auto four = run(4, e4);
+  EXPECT_EQ(e1, e4);
+  EXPECT_TRUE(one == four);
+
+  const test::TThreads threads(4);
+  TSeggedSearchOper s(&corpus);
+  TStopAtTick stop(2);
+  EXPECT_THROW(s.Search("ab", &stop), ECancelled);
+  EXPECT_EQ(s.HitCount(), 0);
+  s.Search("ab");
+  EXPECT_EQ(s.HitCount(), 12 * 20000);
+}
+
 TEST(Search, RawChineseQueriesAreSpacedOut) {
   TCorpusFixture fx({std::string(60, '\xB0') + "\n"});
   ASSERT_TRUE(SearchesByCharacter(*fx.corpus));
