@@ -557,6 +557,7 @@ void TConcordanceTab::btnConcSearchClick() {
       query = QueryForCorpus(*corpus, query);
       next->Search(query, &frm.Busy());
     }
+    emit SearchEnded(next->HitCount());
     ResetQuickSort();
     frm.ResetResultTabs(true);
     frm.SetConcSearch(std::move(next));

@@ -96,6 +96,13 @@ class TConcordanceTab : public QWidget {
   void cbxConcEnableSampleClick();
   void imgConcSamplePlotDblClick();
 
+ signals:
+  // A search has its hits (its own work is over); what follows only shows
+  // them. Benchmarks time the first page from here.
+  void SearchEnded(int hits);
+
+ public:
+
   // The tab.
   QCheckBox* cbxConcCase;
   QCheckBox* cbxConcSmartInput;
