@@ -1,6 +1,8 @@
 #include "ControlHelpers.h"
 
 #include <QAbstractButton>
+#include <QAbstractListModel>
+#include <QListView>
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 #include "GroupBar.h"
 #include "Paging.h"
@@ -31,6 +34,51 @@ QList<T*> DirectChildren(QWidget* container) {
 bool IsPanel(const QWidget* w) {
   const QMetaObject* m = w->metaObject();
   return m == &QWidget::staticMetaObject || m == &QFrame::staticMetaObject;
+}
+
+constexpr int kPageComboLength = 9;
+
+// The items of a page combo, made as the combo asks for them: the pages of a
+// million rows cost nothing until they are shown.
+class TPageRangeModel : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  void SetRows(int64_t total, int64_t perPage) {
+    beginResetModel();
+    FCount = PageRangeCount(total, perPage);
+    FTotal = total;
+    FPerPage = perPage;
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : static_cast<int>(FCount);
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= FCount || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return QString::fromStdString(PageRangeItem(index.row(), FTotal, FPerPage));
+  }
+  // The combo's clear(): all items go at once.
+  bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override {
+    if (parent.isValid() || row != 0 || count != FCount) return false;
+    beginResetModel();
+    FCount = 0;
+    endResetModel();
+    return true;
+  }
+
+ private:
+  int64_t FCount = 0, FTotal = 0, FPerPage = 1;
+};
+
+TPageRangeModel& PageRangeModelOf(QComboBox* combo) {
+  if (auto* model = dynamic_cast<TPageRangeModel*>(combo->model())) return *model;
+  auto* model = new TPageRangeModel(combo);
+  combo->setModel(model);
+  // Its list shows millions of items without measuring each.
+  if (auto* list = qobject_cast<QListView*>(combo->view())) list->setUniformItemSizes(true);
+  return *model;
 }
 
 }  // namespace
@@ -63,10 +111,13 @@ void ResetFilterPanel(QWidget* container) {
 }
 
 bool FillPageCombo(QComboBox* combo, int64_t total, int64_t perPage) {
-  const std::vector<std::string> items = PageRanges(total, perPage);
-  if (items.empty()) return false;
-  combo->clear();
-  for (const auto& item : items) combo->addItem(QString::fromStdString(item));
+  const int64_t count = PageRangeCount(total, perPage);
+  if (count == 0) return false;
+  TPageRangeModel& model = PageRangeModelOf(combo);
+  model.SetRows(total, perPage);
+  // As wide as its longest item, the last; a letter is wider than a digit.
+  const auto longest = static_cast<int>(PageRangeItem(count - 1, total, perPage).size());
+  combo->setMinimumContentsLength(std::max(kPageComboLength, longest));
   combo->setCurrentIndex(0);
   return true;
 }
@@ -87,8 +138,11 @@ void SplitPanel(QWidget* panel, QSplitter* splitter, QWidget* top, QWidget* bott
 }
 
 void SetUpPageCombo(QComboBox* combo) {
-  combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  combo->setMinimumContentsLength(9);
+  // Sized by its longest item, which FillPageCombo knows, rather than by
+  // measuring every item as a combo sized to its contents does.
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(kPageComboLength);
+  PageRangeModelOf(combo);
   combo->setEnabled(false);
 }
 

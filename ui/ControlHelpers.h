@@ -22,16 +22,17 @@ void ClearCombos(QWidget* container);
 // captioned "Loop", combo boxes on their first item; plain containers inside
 // are reset the same way.
 void ResetFilterPanel(QWidget* container);
-// Paging: fills combo with the page ranges of total rows (see PageRanges)
-// and selects the first; false, with the combo unchanged, when the rows do
-// not fill one page.
+// Paging: fills combo with the page ranges of total rows (see PageRanges),
+// each made when the combo asks for it, and selects the first; false, with
+// the combo unchanged, when the rows do not fill one page.
 bool FillPageCombo(QComboBox* combo, int64_t total, int64_t perPage);
 // panel holds child edge to edge; returns child.
 QWidget* FillPanel(QWidget* panel, QWidget* child);
 // panel holds splitter edge to edge, which holds top over bottom; the top
 // takes what the panel grows.
 void SplitPanel(QWidget* panel, QSplitter* splitter, QWidget* top, QWidget* bottom);
-// A page-range combo: as wide as its ranges, disabled until filled.
+// A page-range combo: its items made on demand, as wide as the longest,
+// disabled until filled.
 void SetUpPageCombo(QComboBox* combo);
 // The colour of an edit's text (a filter box turns red when it excludes).
 void SetTextColour(QLineEdit* edit, const QColor& colour);

@@ -12,6 +12,11 @@ namespace korvelin {
 // empty when total rows do not fill one page. Both numbers are checked
 // against 1..2147483647 (owner TfrmMain).
 std::vector<std::string> PageRanges(int64_t total, int64_t perPage);
+// The number of those items (0 when the rows do not fill one page), and item
+// k of them, made on demand: a page combo over millions of rows holds none.
+// Both check their numbers as PageRanges does.
+int64_t PageRangeCount(int64_t total, int64_t perPage);
+std::string PageRangeItem(int64_t k, int64_t total, int64_t perPage);
 
 struct TPageRange {
   int32_t From = -1;

@@ -59,6 +59,26 @@ TEST(Paging, FillPageComboLeavesTheComboWhenRowsDoNotFillAPage) {
   EXPECT_EQ(combo.currentIndex(), 0);
 }
 
+TEST(Paging, APageComboOverMillionsOfRowsMakesItsItemsOnDemand) {
+  QComboBox combo;
+  SetUpPageCombo(&combo);
+  ASSERT_TRUE(FillPageCombo(&combo, 200000050, 100));
+  ASSERT_EQ(combo.count(), 2000001);
+  EXPECT_EQ(combo.currentText(), "1-100");
+  EXPECT_EQ(combo.itemText(1999999), "199999901-200000000");
+  EXPECT_EQ(combo.itemText(2000000), "200000001-200000050");
+  EXPECT_EQ(PageRangeItem(1999999, 200000050, 100), "199999901-200000000");
+  // Wide enough for its longest item.
+  EXPECT_GE(combo.minimumSizeHint().width(), combo.fontMetrics().horizontalAdvance(combo.itemText(2000000)));
+  // Filled again with fewer rows, and emptied as every page combo is.
+  ASSERT_TRUE(FillPageCombo(&combo, 250, 100));
+  EXPECT_EQ(Items(&combo), QStringList({"1-100", "101-200", "201-250"}));
+  combo.clear();
+  EXPECT_EQ(combo.count(), 0);
+  EXPECT_EQ(combo.currentIndex(), -1);
+  EXPECT_KV_ERROR(PageRangeItem(3, 250, 100), "TfrmMain Upper bound overflows! (3>2)");
+}
+
 TEST(Paging, ParsePageRangeTable) {
   struct Case {
     const char* text;
