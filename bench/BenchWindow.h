@@ -2,7 +2,8 @@
 // What the benchmarks of the real window share: a desktop that answers its
 // dialogs (the open dialog with a file given beforehand, every other one
 // with "cancel") and prints its messages, the program folder and platform
-// of an offscreen window, and a view painted as the screen would show it.
+// of an offscreen window, the window opened on a corpus, and a view painted
+// as the screen would show it.
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -10,10 +11,12 @@
 #include <QTableView>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "Desktop.h"
+#include "MainWindow.h"
 
 namespace korvelin::bench {
 
@@ -54,6 +57,17 @@ inline std::string PrepareWindowProgram(const std::string& folder) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(program + "settings"));
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   return program;
+}
+
+// The window at the benchmarks' size, shown, with the corpus folder loaded;
+// null when the folder did not load.
+inline std::unique_ptr<TfrmMain> OpenWindow(const std::string& program, TDesktop* desktop, const std::string& folder) {
+  auto frm = std::make_unique<TfrmMain>(program, desktop);
+  frm->resize(1280, 800);
+  frm->show();
+  frm->OpenCorpus(QString::fromStdString(folder));
+  if (frm->Corpus() == nullptr) return nullptr;
+  return frm;
 }
 
 // The view painted now, as the screen would show it.

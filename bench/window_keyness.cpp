@@ -97,11 +97,8 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   TBenchDesktop desktop;
   desktop.OpenAnswer = QString::fromStdString(refPath);
-  auto frm = std::make_unique<TfrmMain>(program, &desktop);
-  frm->resize(1280, 800);
-  frm->show();
-  frm->OpenCorpus(QString::fromStdString(folder));
-  if (frm->Corpus() == nullptr) return 1;
+  auto frm = OpenWindow(program, &desktop, folder);
+  if (frm == nullptr) return 1;
   TNGramTab& wl = *frm->tsWordlist;
   TKeynessTab& kn = *frm->tsKeyness;
   frm->pgMain->setCurrentWidget(&wl);

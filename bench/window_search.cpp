@@ -120,11 +120,8 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   TBenchDesktop desktop;
-  auto frm = std::make_unique<TfrmMain>(program, &desktop);
-  frm->resize(1280, 800);
-  frm->show();
-  frm->OpenCorpus(QString::fromStdString(folder));
-  if (frm->Corpus() == nullptr) return 1;
+  auto frm = OpenWindow(program, &desktop, folder);
+  if (frm == nullptr) return 1;
   TConcordanceTab& tab = *frm->tsConc;
   frm->pgMain->setCurrentWidget(&tab);
   QCoreApplication::processEvents();
