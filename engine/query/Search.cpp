@@ -410,48 +410,63 @@ void TNGramSearchOper::EnumerateNGrams(int32_t n, TProgressHook* progress) {
   int64_t totalLines = 0;
   for (int32_t f = 0; f < FCorpus->FileCount(); ++f) totalLines += FCorpus->FileText(f).LineCount();
 
-  // Count first, so the hit list is allocated once at its final size.
-  int64_t count = 0;
-  for (int32_t f = 0; f < FCorpus->FileCount(); ++f) {
-    const TFileText& ft = FCorpus->FileText(f);
-    for (int32_t l = 0; l < ft.LineCount(); ++l) {
-      const std::string_view line = ft.Line(l);
-      const int64_t tokens = std::count(line.begin(), line.end(), ' ') - 1;
-      if (tokens >= n) count += tokens - n + 1;
-    }
-  }
+  // Blocks of lines on all threads: the windows of each block are counted
+  // first, so that the hit list is allocated once at its final size and
+  // every block writes its hits at their place in corpus order.
+  const std::vector<TLineBlock> blocks = LineBlocks(*FCorpus, kBlockBytes);
+  std::vector<size_t> offset(blocks.size() + 1, 0);
+  ParallelFor(
+      blocks.size(),
+      [&](size_t b, int) {
+        const TFileText& ft = FCorpus->FileText(blocks[b].file);
+        size_t count = 0;
+        for (int32_t l = blocks[b].firstLine; l < blocks[b].endLine; ++l) {
+          const std::string_view line = ft.Line(l);
+          const int64_t tokens = std::count(line.begin(), line.end(), ' ') - 1;
+          if (tokens >= n) count += static_cast<size_t>(tokens - n + 1);
+        }
+        offset[b + 1] = count;
+      },
+      [] {});
   const size_t before = FHits.size();
-  FHits.reserve(before + static_cast<size_t>(count));
+  offset[0] = before;
+  for (size_t b = 0; b < blocks.size(); ++b) offset[b + 1] += offset[b];
 
   TProgress prog(progress, "Counting N-grams", totalLines);
-  // The last n + 1 space positions of the line, in a ring: the space that
-  // opens a run of n tokens and the one that closes it.
-  int32_t ring[11];
-  const int32_t size = n + 1;
   try {
-    for (int32_t f = 0; f < FCorpus->FileCount(); ++f) {
-      const TFileText& ft = FCorpus->FileText(f);
-      for (int32_t l = 0; l < ft.LineCount(); ++l) {
-        const std::string_view line = ft.Line(l);
-        const char* begin = line.data();
-        const char* end = begin + line.size();
-        int32_t seen = 0;
-        int32_t slot = 0;
-        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, ' ', static_cast<size_t>(end - p))));
-             ++p) {
-          const auto pos = static_cast<int32_t>(p - begin) + 1;
-          ring[slot] = pos;
-          if (++slot == size) slot = 0;
-          if (seen >= n) {
-            // slot now names the oldest of the n + 1 spaces kept
-            const int32_t sk = ring[slot];
-            FHits.push_back(THit{f, l, sk + 1, pos - sk - 1, -1});
+    FHits.resize(offset.back());
+    ParallelFor(
+        blocks.size(),
+        [&](size_t b, int) {
+          const TLineBlock& block = blocks[b];
+          const TFileText& ft = FCorpus->FileText(block.file);
+          THit* out = FHits.data() + offset[b];
+          // The last n + 1 space positions of the line, in a ring: the space
+          // that opens a run of n tokens and the one that closes it.
+          int32_t ring[11];
+          const int32_t size = n + 1;
+          for (int32_t l = block.firstLine; l < block.endLine; ++l) {
+            const std::string_view line = ft.Line(l);
+            const char* begin = line.data();
+            const char* end = begin + line.size();
+            int32_t seen = 0;
+            int32_t slot = 0;
+            for (const char* p = begin;
+                 (p = static_cast<const char*>(std::memchr(p, ' ', static_cast<size_t>(end - p)))); ++p) {
+              const auto pos = static_cast<int32_t>(p - begin) + 1;
+              ring[slot] = pos;
+              if (++slot == size) slot = 0;
+              if (seen >= n) {
+                // slot now names the oldest of the n + 1 spaces kept
+                const int32_t sk = ring[slot];
+                *out++ = THit{block.file, l, sk + 1, pos - sk - 1, -1};
+              }
+              ++seen;
+            }
           }
-          ++seen;
-        }
-        prog.Step();
-      }
-    }
+        },
+        [&] { prog.Report(); },
+        [&](size_t b) { prog.Advance(blocks[b].endLine - blocks[b].firstLine); });
   } catch (const ECancelled&) {
     FHits.resize(before);  // a cancelled enumeration adds nothing
     throw;

@@ -10,6 +10,7 @@
 
 #include "corpus/BaseInfo.h"
 #include "corpus/Corpus.h"
+#include "corpus/Parallel.h"
 #include "foundation/CodePage.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
@@ -209,6 +210,41 @@ void RawIdsOfTexts(const TSearchOper& search, std::span<const int32_t> subset, T
       prog.Step();
     }
   }
+}
+
+// Pass 1 on all threads: each block of the subset gets ids of its own from
+// a table of its own, then the blocks are taken in order and their distinct
+// texts numbered in one table, so the ids (first seen, first numbered) and
+// the hit of each text are those the single pass above gives.
+void RawIdsInBlocks(const TSearchOper& search, std::span<const int32_t> subset, TBigIntArr& ids,
+                    std::vector<int32_t>& firstHit, TProgress& prog) {
+  constexpr size_t kBlockHits = size_t{1} << 17;
+  const size_t blocks = (subset.size() + kBlockHits - 1) / kBlockHits;
+  std::vector<std::vector<int32_t>> firstOfBlock(blocks);
+  TInterner global;
+  std::vector<int32_t> toGlobal;
+  ParallelFor(
+      blocks,
+      [&](size_t b, int) {
+        const size_t k0 = b * kBlockHits, n = std::min(kBlockHits, subset.size() - k0);
+        TBigIntArr local(n);
+        TProgress none(nullptr, {}, 0);
+        RawIdsOfTexts(search, subset.subspan(k0, n), local, firstOfBlock[b], none);
+        std::copy(local.begin(), local.end(), ids.begin() + static_cast<std::ptrdiff_t>(k0));
+      },
+      [&] { prog.Report(); },
+      [&](size_t b) {
+        const std::vector<int32_t> first = std::move(firstOfBlock[b]);
+        toGlobal.resize(first.size());
+        for (size_t r = 0; r < first.size(); ++r) {
+          const int32_t id = global.Intern(search.HitMatch(first[r]), false);
+          if (static_cast<size_t>(id) == firstHit.size()) firstHit.push_back(first[r]);
+          toGlobal[r] = id;
+        }
+        const size_t k0 = b * kBlockHits, n = std::min(kBlockHits, subset.size() - k0);
+        for (size_t k = k0; k < k0 + n; ++k) ids[k] = toGlobal[static_cast<size_t>(ids[k])];
+        prog.Advance(static_cast<int64_t>(n));
+      });
 }
 
 // Pass 1 for every hit of an enumeration of unigrams or bigrams, which are
@@ -419,7 +455,9 @@ void TStatistics::BuildByText(std::span<const int32_t> subset, TProgressHook* pr
     std::vector<int32_t> firstHit;  // a hit of each distinct text
     const auto* ngrams = dynamic_cast<const TNGramSearchOper*>(&search);
     const bool allHits = subset.size() == static_cast<size_t>(search.HitCount());
-    if (!(ngrams && allHits && ngrams->NLength() <= 2 && RawIdsOfWindows(*ngrams, ids, firstHit, prog))) {
+    if (WorkerThreads() > 1 && subset.size() > (size_t{1} << 17)) {
+      RawIdsInBlocks(search, subset, ids, firstHit, prog);
+    } else if (!(ngrams && allHits && ngrams->NLength() <= 2 && RawIdsOfWindows(*ngrams, ids, firstHit, prog))) {
       firstHit.clear();
       RawIdsOfTexts(search, subset, ids, firstHit, prog);
     }

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "StatFixture.h"
+#include "corpus/BaseInfo.h"
 #include "foundation/TextFile.h"
 #include "lemma/Lemma.h"
 #include "statistics/NGramList.h"
@@ -124,6 +125,43 @@ TEST(NGramList, TheListFileHasFourHeadLinesWhateverTheListHolds) {
   list.SaveTable(file, false);
   EXPECT_EQ(FileLines(file)[3], "Item(s)\t5");
   EXPECT_EQ(FileLines(file)[2], "Hit(s)\t5");
+}
+
+// The threads count blocks of N-grams and their tables are merged in block
+// order: the saved list (terms, frequencies, file counts, TF-IDF, order) and
+// the token totals are those of one thread, on every shared corpus.
+TEST(NGramList, AllCoresCountWhatOneThreadCounts) {
+  for (const char* name : {"en_raw_small", "en_tagged_claws7", "zh_raw_small", "zh_seg_small"}) {
+    const std::string folder = test::SharedCorpus(name);
+    if (folder.empty()) GTEST_SKIP() << "shared corpora not present";
+    SCOPED_TRACE(name);
+    auto totals = [&](int threads) {
+      const test::TThreads set(threads);
+      const auto corpus = test::LoadFolder(folder, true);
+      const TTokenTotals t = CountTokenTotals(*corpus);
+      return std::make_pair(t.all, t.words);
+    };
+    EXPECT_EQ(totals(1), totals(4));
+    TStatCorpus c(folder);
+    auto saved = [&](int threads, int n, bool caseSensitive) {
+      const test::TThreads set(threads);
+      TNGramSearchOper ngrams(c.corpus.get());
+      ngrams.EnumerateNGrams(n);
+      TNGramListOper list(&ngrams);
+      list.SetCaseSensitive(caseSensitive);
+      list.Build();
+      list.BuildDistribution(nullptr);
+      list.Sort(1, -1);
+      const std::string file = c.dir / "list.txt";
+      list.SaveTable(file, true);
+      return test::ReadAll(file);
+    };
+    for (const auto& [n, cs] : {std::pair{1, false}, std::pair{2, false}, std::pair{3, true}}) {
+      const std::string one = saved(1, n, cs);
+      EXPECT_GT(one.size(), 1000u) << n;
+      EXPECT_TRUE(one == saved(4, n, cs)) << n;
+    }
+  }
 }
 
 class NGramCache : public ::testing::Test {
