@@ -455,11 +455,15 @@ void TStatistics::BuildByText(std::span<const int32_t> subset, TProgressHook* pr
     std::vector<int32_t> firstHit;  // a hit of each distinct text
     const auto* ngrams = dynamic_cast<const TNGramSearchOper*>(&search);
     const bool allHits = subset.size() == static_cast<size_t>(search.HitCount());
-    if (WorkerThreads() > 1 && subset.size() > (size_t{1} << 17)) {
-      RawIdsInBlocks(search, subset, ids, firstHit, prog);
-    } else if (!(ngrams && allHits && ngrams->NLength() <= 2 && RawIdsOfWindows(*ngrams, ids, firstHit, prog))) {
+    // Unigrams and bigrams are numbered from their tokens' ids in one pass,
+    // which beats hashing their texts on several threads; other texts are
+    // numbered on all threads when there are enough of them.
+    if (!(ngrams && allHits && ngrams->NLength() <= 2 && RawIdsOfWindows(*ngrams, ids, firstHit, prog))) {
       firstHit.clear();
-      RawIdsOfTexts(search, subset, ids, firstHit, prog);
+      if (WorkerThreads() > 1 && subset.size() > (size_t{1} << 17))
+        RawIdsInBlocks(search, subset, ids, firstHit, prog);
+      else
+        RawIdsOfTexts(search, subset, ids, firstHit, prog);
     }
     // 2. The distinct texts reduced to their keys (folded when case is
     //    ignored) and interned again; an empty key drops its hits.
