@@ -1,9 +1,11 @@
 // Whole runs of korvelin-cli as a user starts them, each a new process that
 // collects, loads and prepares the corpus: `search` of a rare and of a
 // frequent word on about 120 MB of raw English against ripgrep over the same
-// files (one thread and all threads), `info` against cat of the files with
-// the peak memory as a ratio to the corpus bytes, and a POS query on about
-// 110 MB of tagged text against ripgrep. Best of 3 runs each.
+// files (one thread and all threads; for the frequent word also ripgrep
+// printing its lines, as korvelin-cli prints its rows), `info` against cat
+// of the files with the peak memory as a ratio to the corpus bytes, and a
+// POS query on about 110 MB of tagged text against ripgrep. Best of 3 runs
+// each.
 //
 //   bench_cli_run [RAW_FOLDER [TAGGED_FOLDER]]
 // Each korvelin row runs without the prepared-corpus cache (--no-cache) and
@@ -51,24 +53,32 @@ TRun Korvelin(const TWho& who, std::vector<std::string> args) {
   return BestRun(kRuns, who.program, args);
 }
 
-// korvelin-cli search against rg -j1 and rg over the same folder.
+// korvelin-cli search against rg -j1 and rg over the same folder, counting
+// (-c); with lines, also rg -j1 printing its matching lines, as korvelin-cli
+// prints its rows (both to /dev/null).
 void SearchRow(const char* what, const std::string& folder, const std::string& query, const std::string& rgPattern,
-               bool rgWords, bool haveRg) {
+               bool rgWords, bool haveRg, bool lines = false) {
   for (const TWho& who : Programs()) {
-  const TRun k = Korvelin(who, {"search", folder, query});
-  std::printf("%-44s %9lld hits %7.3f s", Label(what, who).c_str(), static_cast<long long>(HitsOf(k.err)), k.seconds);
-  if (haveRg) {
-    std::vector<std::string> args{"-c", "-i"};
-    if (rgWords) args.push_back("-w");
-    args.insert(args.end(), {"-e", rgPattern, folder});
-    std::vector<std::string> one{"-j1"};
-    one.insert(one.end(), args.begin(), args.end());
-    const TRun r1 = BestRun(kRuns, "rg", one);
-    const TRun ra = BestRun(kRuns, "rg", args);
-    std::printf("   rg -j1 %.3f s (%.2fx)   rg %.3f s (%.2fx)", r1.seconds, k.seconds / r1.seconds, ra.seconds,
-                k.seconds / ra.seconds);
-  }
-  std::printf("\n");
+    const TRun k = Korvelin(who, {"search", folder, query});
+    std::printf("%-44s %9lld hits %7.3f s", Label(what, who).c_str(), static_cast<long long>(HitsOf(k.err)), k.seconds);
+    if (haveRg) {
+      std::vector<std::string> args{"-i"};
+      if (rgWords) args.push_back("-w");
+      args.insert(args.end(), {"-e", rgPattern, folder});
+      std::vector<std::string> counted{"-c"}, one{"-j1", "-c"}, oneLines{"-j1"};
+      counted.insert(counted.end(), args.begin(), args.end());
+      one.insert(one.end(), args.begin(), args.end());
+      oneLines.insert(oneLines.end(), args.begin(), args.end());
+      const TRun r1 = BestRun(kRuns, "rg", one);
+      const TRun ra = BestRun(kRuns, "rg", counted);
+      std::printf("   rg -j1 %.3f s (%.2fx)   rg %.3f s (%.2fx)", r1.seconds, k.seconds / r1.seconds, ra.seconds,
+                  k.seconds / ra.seconds);
+      if (lines) {
+        const TRun rl = BestRun(kRuns, "rg", oneLines);
+        std::printf("   rg -j1 lines %.3f s (%.2fx)", rl.seconds, k.seconds / rl.seconds);
+      }
+    }
+    std::printf("\n");
   }
 }
 
@@ -104,7 +114,7 @@ int main(int argc, char** argv) {
     }
 
     SearchRow("search telescope (rare)", rawFolder, "telescope", "telescope", true, haveRg);
-    SearchRow("search the (frequent)", rawFolder, "the", "the", true, haveRg);
+    SearchRow("search the (frequent)", rawFolder, "the", "the", true, haveRg, true);
 
     const int64_t tbytes = CorpusBytes(taggedFolder);
     std::printf("\ntagged corpus %s: %.1f MB\n\n", taggedFolder.c_str(), MB(tbytes));

@@ -103,16 +103,17 @@ void WriteSavedText(TSeggedDisplay& display, const TIntArr& result, bool raw) {
   const int32_t rows = RowCount(display, result);
   TStdout out;
   std::string& row = out.Buffer();
+  TFileNameFields names(corpus, raw);
   std::string sides;
   for (int32_t k = 0; k < rows; ++k) {
     const int32_t h = result.empty() ? k : result[static_cast<size_t>(k)];
-    row += std::to_string(k + 1);
+    AppendInt(row, k + 1);
     row += '\t';
-    row += FileNameField(corpus, display.Search().Hit(h).FileIndex, raw);
+    row += names(display.Search().Hit(h).FileIndex);
     row += '\t';
     sides.clear();
     display.AppendSavedSides(sides, h);
-    row += ForTerminal(sides, corpus, raw);
+    AppendForTerminal(row, sides, corpus, raw);
     row += "\r\n";
     out.RowDone();
   }

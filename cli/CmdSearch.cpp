@@ -20,29 +20,32 @@ namespace {
 // The hits as rows: number (from 1), file, line number in the file (blank
 // lines counted), position, length, match, left context, right context. The
 // contexts of a row are cut as it is written and the rows go out as they
-// are made, so memory does not grow with the output.
+// are made, so memory does not grow with the output. A row is appended to
+// the output buffer in place: numbers formatted on the stack, text
+// converted by table, each file's name field made once.
 void WriteHits(const TSeggedSearchOper& search, int left, int right, bool raw) {
   const TCorpus& corpus = search.Corpus();
   const TSpanArr spans = search.GetSpans(left, right);
+  TFileNameFields names(corpus, raw);
   TStdout out;
   std::string& row = out.Buffer();
   for (int32_t i = 0; i < search.HitCount(); ++i) {
     const THit& h = search.Hit(i);
-    row += std::to_string(i + 1);
+    AppendInt(row, i + 1);
     row += '\t';
-    row += FileNameField(corpus, h.FileIndex, raw);
+    row += names(h.FileIndex);
     row += '\t';
-    row += std::to_string(corpus.LineNumber(h.FileIndex, h.LineIndex));
+    AppendInt(row, corpus.LineNumber(h.FileIndex, h.LineIndex));
     row += '\t';
-    row += std::to_string(h.Pos);
+    AppendInt(row, h.Pos);
     row += '\t';
-    row += std::to_string(h.Len);
+    AppendInt(row, h.Len);
     row += '\t';
-    row += ForTerminal(search.HitMatch(i), corpus, raw);
+    AppendForTerminal(row, search.HitMatch(i), corpus, raw);
     row += '\t';
-    row += ForTerminal(spans.Left(i).Joined(), corpus, raw);
+    AppendForTerminal(row, spans.Left(i).Joined(), corpus, raw);
     row += '\t';
-    row += ForTerminal(spans.Right(i).Joined(), corpus, raw);
+    AppendForTerminal(row, spans.Right(i).Joined(), corpus, raw);
     row += '\n';
     out.RowDone();
   }

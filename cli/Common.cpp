@@ -1,5 +1,6 @@
 #include "Common.h"
 
+#include <charconv>
 #include <filesystem>
 #include <iostream>
 
@@ -35,13 +36,39 @@ TOpenedCorpus OpenCorpusFolder(const std::string& folderArg, bool recurse, bool 
 }
 
 std::string ForTerminal(std::string_view bytes, const TCorpus& corpus, bool raw) {
-  if (raw) return std::string(bytes);
-  return CodePageToUtf8(bytes, CodePageFor(corpus.Chinese()));
+  std::string out;
+  AppendForTerminal(out, bytes, corpus, raw);
+  return out;
+}
+
+void AppendForTerminal(std::string& out, std::string_view bytes, const TCorpus& corpus, bool raw) {
+  if (raw)
+    out.append(bytes);
+  else
+    AppendUtf8(out, bytes, CodePageFor(corpus.Chinese()));
+}
+
+void AppendInt(std::string& out, int64_t value) {
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, r.ptr);
 }
 
 std::string FileNameField(const TCorpus& corpus, int32_t file, bool raw) {
   const std::string& name = corpus.GetFileInfo(file).Name;
   return EscapeTabField(raw ? FileNameInCodePage(name, CodePageFor(corpus.Chinese()), false) : name);
+}
+
+TFileNameFields::TFileNameFields(const TCorpus& corpus, bool raw)
+    : corpus_(corpus), raw_(raw), fields_(static_cast<size_t>(corpus.FileCount())), made_(fields_.size()) {}
+
+const std::string& TFileNameFields::operator()(int32_t file) {
+  const auto f = static_cast<size_t>(file);
+  if (!made_.at(f)) {
+    fields_[f] = FileNameField(corpus_, file, raw_);
+    made_[f] = true;
+  }
+  return fields_[f];
 }
 
 TStdout::~TStdout() { Flush(); }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "corpus/Corpus.h"
 #include "foundation/StrList.h"
@@ -30,12 +31,30 @@ TOpenedCorpus OpenCorpusFolder(const std::string& folder, bool recurse, bool cac
 
 // Corpus bytes as the terminal wants them: UTF-8 unless raw bytes were asked for.
 std::string ForTerminal(std::string_view bytes, const TCorpus& corpus, bool raw);
+// The same appended to out.
+void AppendForTerminal(std::string& out, std::string_view bytes, const TCorpus& corpus, bool raw);
+// A whole number in decimal appended to out.
+void AppendInt(std::string& out, int64_t value);
 
 // A file's name as a field of tab-separated output (tabs and line breaks
 // escaped): as the file system has it (UTF-8), or in the corpus code page
 // with "?" for what it lacks when raw bytes were asked for, as saved files
 // have it.
 std::string FileNameField(const TCorpus& corpus, int32_t file, bool raw);
+
+// The name fields of a corpus's files, each made when first asked for, for
+// writers of one row per hit.
+class TFileNameFields {
+ public:
+  TFileNameFields(const TCorpus& corpus, bool raw);
+  const std::string& operator()(int32_t file);
+
+ private:
+  const TCorpus& corpus_;
+  bool raw_;
+  std::vector<std::string> fields_;
+  std::vector<bool> made_;
+};
 
 // True when a page is to be written into the program folder, where its link
 // to sys/*.css reaches the style sheet; a page written anywhere else, or to

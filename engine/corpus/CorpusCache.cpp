@@ -1,7 +1,6 @@
 #include "corpus/CorpusCache.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,10 +10,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <random>
+
+#include <xxhash.h>
 
 #include "corpus/Corpus.h"
 #include "corpus/CorpusFiles.h"
+#include "foundation/BigAllocator.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
 #include "foundation/TextFile.h"
@@ -26,57 +29,29 @@ static_assert(sizeof(size_t) == 8, "line starts are stored as 64-bit numbers");
 namespace {
 
 constexpr char kMagic[8] = {'K', 'V', 'C', 'O', 'R', 'P', 'U', 'S'};
-// The layout of the file; a new layout makes older files stale.
-constexpr uint64_t kLayout = 1;
+// The layout of the file; a new layout makes older files stale (2: the
+// checksum is XXH3).
+constexpr uint64_t kLayout = 2;
 
 constexpr uint64_t Pad8(uint64_t n) { return (n + 7) & ~uint64_t{7}; }
 
-// A 64-bit checksum over the file, eight bytes at a time in four lanes.
+// The checksum of an entry: XXH3 (64 bits), which sums at the speed memory
+// is read, so checking a whole entry costs little next to using it.
 class TChecksum {
  public:
-  void Update(const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    if (used_ > 0) {
-      const size_t take = std::min(n, 8 - used_);
-      std::memcpy(word_ + used_, p, take);
-      used_ += take;
-      p += take;
-      n -= take;
-      if (used_ < 8) return;
-      Mix(Load(word_));
-      used_ = 0;
-    }
-    for (; n >= 8; p += 8, n -= 8) Mix(Load(p));
-    std::memcpy(word_, p, n);
-    used_ = n;
+  TChecksum() : state_(XXH3_createState()) {
+    if (!state_ || XXH3_64bits_reset(state_) != XXH_OK) throw std::bad_alloc();
   }
-  uint64_t Value() const {
-    uint64_t h = count_ * kP1;
-    for (const uint64_t l : lane_) h = Rotl(h ^ (l * kP2), 27) * kP1 + kP3;
-    for (size_t i = 0; i < used_; ++i) h = Rotl(h ^ (word_[i] * kP3), 11) * kP1;
-    h ^= h >> 33;
-    h *= kP2;
-    h ^= h >> 29;
-    return h;
-  }
+  ~TChecksum() { XXH3_freeState(state_); }
+  TChecksum(const TChecksum&) = delete;
+  TChecksum& operator=(const TChecksum&) = delete;
+  void Update(const void* data, size_t n) { XXH3_64bits_update(state_, data, n); }
+  uint64_t Value() const { return XXH3_64bits_digest(state_); }
+  // The checksum of one piece, as Update over the same bytes gives it.
+  static uint64_t Of(const void* data, size_t n) { return XXH3_64bits(data, n); }
 
  private:
-  static constexpr uint64_t kP1 = 0x9E3779B185EBCA87ULL, kP2 = 0xC2B2AE3D27D4EB4FULL, kP3 = 0x165667B19E3779F9ULL;
-  static uint64_t Rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
-  static uint64_t Load(const unsigned char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-  }
-  void Mix(uint64_t w) {
-    uint64_t& l = lane_[count_ & 3];
-    l = Rotl(l + w * kP2, 31) * kP1;
-    ++count_;
-  }
-  uint64_t lane_[4] = {kP1, kP2, kP3, kP1 ^ kP2};
-  uint64_t count_ = 0;
-  unsigned char word_[8] = {};
-  size_t used_ = 0;
+  XXH3_state_t* state_;
 };
 
 // Writes the entry to a descriptor through a buffer, summing as it goes.
@@ -134,7 +109,7 @@ class TEntryWriter {
   TChecksum sum_;
 };
 
-// Reads the mapped entry front to back; every read is checked against the end.
+// Reads the entry front to back; every read is checked against the end.
 class TEntryReader {
  public:
   TEntryReader(const char* data, size_t size) : p_(data), end_(data + size) {}
@@ -164,13 +139,63 @@ class TEntryReader {
   const char* end_;
 };
 
-struct TMapping {
-  void* addr = MAP_FAILED;
+// The entry read into memory of its own, in blocks aligned to 2 MiB and
+// marked for transparent huge pages: filling it costs one page fault per
+// 2 MiB, where a mapping of the file faults once per 4 KiB page as the
+// checksum first reads it, which costs more than the copy.
+struct TEntryBuffer {
+  char* data = nullptr;
   size_t size = 0;
-  ~TMapping() {
-    if (addr != MAP_FAILED) ::munmap(addr, size);
-  }
+  explicit TEntryBuffer(size_t n) : data(TBigAllocator<char>().allocate(n)), size(n) {}
+  ~TEntryBuffer() { TBigAllocator<char>().deallocate(data, size); }
+  TEntryBuffer(const TEntryBuffer&) = delete;
+  TEntryBuffer& operator=(const TEntryBuffer&) = delete;
 };
+
+// Reads an entry's magic, layout, size and fingerprint from in, which holds
+// the first got bytes of an entry of size bytes: whether they fit, or
+// whether too little has been read to tell.
+enum class THeader { Fits, Stale, Short };
+THeader ReadHeader(TEntryReader& in, const char* data, size_t got, size_t size, const std::string& fingerprint) {
+  uint64_t layout = 0, total = 0;
+  const char* at;
+  std::string fp;
+  if (got < 8 || std::memcmp(data, kMagic, 8) != 0 || !in.Bytes(8, at) || !in.U64(layout) || layout != kLayout ||
+      !in.U64(total) || total != size)
+    return THeader::Stale;
+  if (!in.String(fp)) return got < size ? THeader::Short : THeader::Stale;
+  return fp == fingerprint ? THeader::Fits : THeader::Stale;
+}
+
+// Reads the entry of fd into buffer a block at a time, summing each block
+// while it is still in the processor's cache, and checking the header once
+// the first block has arrived, so that a stale entry is passed over before
+// the rest is read. The checksum covers all but the last eight bytes, which
+// hold it. False for a short read, a stale header or a wrong checksum.
+bool ReadEntry(int fd, TEntryBuffer& buffer, const std::string& fingerprint) {
+  constexpr size_t kBlock = size_t{4} << 20;
+  const size_t summed = buffer.size - 8;
+  TChecksum sum;
+  size_t got = 0;
+  bool headerChecked = false;
+  while (got < buffer.size) {
+    const ssize_t r = ::pread(fd, buffer.data + got, std::min(kBlock, buffer.size - got), static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    const size_t from = got;
+    got += static_cast<size_t>(r);
+    if (from < summed) sum.Update(buffer.data + from, std::min(got, summed) - from);
+    if (!headerChecked && (got == buffer.size || got >= kBlock)) {
+      // A fingerprint longer than a block is compared once the entry is whole.
+      TEntryReader in(buffer.data, got);
+      if (ReadHeader(in, buffer.data, got, buffer.size, fingerprint) == THeader::Stale) return false;
+      headerChecked = true;
+    }
+  }
+  uint64_t stored;
+  std::memcpy(&stored, buffer.data + summed, 8);
+  return sum.Value() == stored;
+}
 
 constexpr uint64_t kChinese = 1, kSegmented = 2, kTagged = 4, kTotalsChinese = 8;
 
@@ -209,7 +234,7 @@ std::string CorpusFingerprint(const TStrList& files) {
 
 std::unique_ptr<TCorpus> OpenCachedCorpus(const std::string& cacheFile, const std::string& fingerprint,
                                           const TStrList& files) {
-  auto map = std::make_shared<TMapping>();
+  std::shared_ptr<TEntryBuffer> buffer;
   {
     const int fd = ::open(cacheFile.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
@@ -218,25 +243,15 @@ std::unique_ptr<TCorpus> OpenCachedCorpus(const std::string& cacheFile, const st
       ::close(fd);
       return nullptr;
     }
-    map->size = static_cast<size_t>(st.st_size);
-    map->addr = ::mmap(nullptr, map->size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    buffer = std::make_shared<TEntryBuffer>(static_cast<size_t>(st.st_size));
+    const bool whole = ReadEntry(fd, *buffer, fingerprint);
     ::close(fd);
-    if (map->addr == MAP_FAILED) return nullptr;
+    if (!whole) return nullptr;
   }
-  const char* data = static_cast<const char*>(map->addr);
-  const size_t size = map->size;
+  const char* data = buffer->data;
+  const size_t size = buffer->size;
   TEntryReader in(data, size - 8);
-  uint64_t layout = 0, total = 0, stored = 0;
-  if (std::memcmp(data, kMagic, 8) != 0) return nullptr;
-  const char* at;
-  if (!in.Bytes(8, at) || !in.U64(layout) || layout != kLayout || !in.U64(total) || total != size) return nullptr;
-  // The fingerprint first: a stale entry is passed over before it is summed.
-  std::string fp;
-  if (!in.String(fp) || fp != fingerprint) return nullptr;
-  TChecksum sum;
-  sum.Update(data, size - 8);
-  std::memcpy(&stored, data + size - 8, 8);
-  if (sum.Value() != stored) return nullptr;
+  if (ReadHeader(in, data, size, size, fingerprint) != THeader::Fits) return nullptr;
 
   TPreparedCorpus pc;
   uint64_t flags, kind, all, words, fileCount, skippedCount;
@@ -267,12 +282,12 @@ std::unique_ptr<TCorpus> OpenCachedCorpus(const std::string& cacheFile, const st
       if (st[l + 1] <= st[l] || text[st[l + 1] - 1] != '\n') return nullptr;
     pc.files.push_back({path, StripExtension(ExtractFileName(path))});
     pc.lines.push_back(TFileText{std::string_view(text, textLen), st});
-    auto& nums = pc.lineNumbers.emplace_back(lineCount);
-    std::memcpy(nums.data(), numbers, 4 * lineCount);
+    const auto* nums = reinterpret_cast<const int32_t*>(numbers);
+    pc.lineNumbers.emplace_back(nums, nums + lineCount);
   }
   for (uint64_t k = 0; k < skippedCount; ++k)
     if (!in.String(pc.skipped.emplace_back())) return nullptr;
-  pc.holder = std::move(map);
+  pc.holder = std::move(buffer);
   return std::make_unique<TCorpus>(std::move(pc), files);
 }
 

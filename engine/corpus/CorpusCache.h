@@ -2,9 +2,9 @@
 // The prepared-corpus cache: one binary file per corpus folder in the
 // program's cache/ folder, holding the prepared lines of every file, their
 // line numbers, the detected flags, the pass that prepared them and the
-// token totals. A later load of the same files maps the file into memory and
-// uses the lines where they lie, so it neither reads the corpus files nor
-// prepares them again.
+// token totals. A later load of the same files reads the file into memory in
+// one piece and uses the lines where they lie, so it neither reads the
+// corpus files nor prepares them again.
 //
 // An entry is trusted only when it is whole (its recorded size and its
 // checksum agree) and was made from the same listed files (names, sizes,

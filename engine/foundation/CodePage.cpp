@@ -2,8 +2,12 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace korvelin {
 
@@ -111,9 +115,96 @@ const std::array<uint8_t, 65536>& GbkPairs() {
   return table;
 }
 
+// The UTF-8 of one character: up to three bytes (every character of both code
+// pages, and U+FFFD, lies in the Basic Multilingual Plane).
+struct TUtf8Char {
+  uint8_t len = 0;
+  char bytes[3] = {};
+};
+
+// The UTF-8 of every single byte and of every valid GBK pair, as the
+// converter gives it for the character alone. Neither code page carries
+// state from one character to the next, so a text converts to the
+// concatenation of its characters' UTF-8.
+struct TUtf8Table {
+  std::array<TUtf8Char, 256> single;
+  std::vector<TUtf8Char> pairs;  // GBK only: by lead << 8 | trail
+  explicit TUtf8Table(TCodePage cp);
+};
+
+TUtf8Char Utf8Of(const std::string& utf8) {
+  TUtf8Char c;
+  c.len = static_cast<uint8_t>(std::min<size_t>(utf8.size(), sizeof c.bytes));
+  std::memcpy(c.bytes, utf8.data(), c.len);
+  return c;
+}
+
+TUtf8Table::TUtf8Table(TCodePage cp) {
+  for (unsigned b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    single[b] = Utf8Of(CodePageToUtf8(std::string_view(&c, 1), cp));
+  }
+  if (cp != TCodePage::Gbk) return;
+  pairs.resize(65536);
+  for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      if (GbkCharLength(std::string_view(pair, 2), 0) == 2)
+        pairs[(lead << 8) | trail] = Utf8Of(CodePageToUtf8(std::string_view(pair, 2), cp));
+    }
+}
+
+const TUtf8Table& Utf8Table(TCodePage cp) {
+  if (cp == TCodePage::Gbk) {
+    static const TUtf8Table gbk(TCodePage::Gbk);
+    return gbk;
+  }
+  static const TUtf8Table w1252(TCodePage::Windows1252);
+  return w1252;
+}
+
+inline void Put(std::string& out, const TUtf8Char& c) { out.append(c.bytes, c.len); }
+
 }  // namespace
 
 const char* CodePageName(TCodePage cp) { return cp == TCodePage::Gbk ? "GBK" : "windows-1252"; }
+
+void AppendUtf8(std::string& out, std::string_view bytes, TCodePage cp) {
+  const size_t n = bytes.size();
+  size_t i = 0;
+  while (i < n) {
+    // A run of ASCII goes over as it stands; it is found eight bytes at a time.
+    size_t j = i;
+    for (uint64_t word; j + 8 <= n; j += 8) {
+      std::memcpy(&word, bytes.data() + j, 8);
+      if (word & 0x8080808080808080ULL) break;
+    }
+    while (j < n && static_cast<unsigned char>(bytes[j]) < 0x80) ++j;
+    out.append(bytes.data() + i, j - i);
+    if (j == n) return;
+    const TUtf8Table& table = Utf8Table(cp);
+    i = j;
+    while (i < n && static_cast<unsigned char>(bytes[i]) >= 0x80) {
+      if (cp == TCodePage::Gbk) {
+        // A valid pair (its second byte may be ASCII); a byte that starts
+        // none is U+FFFD, as the converter's replacement gives it.
+        const int len = GbkCharLength(bytes, i);
+        if (len == 2) {
+          Put(out, table.pairs[(static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1])]);
+          i += 2;
+          continue;
+        }
+        if (len == 0) {
+          out += "\xEF\xBF\xBD";
+          ++i;
+          continue;
+        }
+      }
+      Put(out, table.single[static_cast<unsigned char>(bytes[i])]);
+      ++i;
+    }
+  }
+}
 
 std::string CodePageToUtf8(std::string_view bytes, TCodePage cp) {
   if (IsAscii(bytes)) return std::string(bytes);

@@ -17,6 +17,10 @@ inline TCodePage CodePageFor(bool chinese) { return chinese ? TCodePage::Gbk : T
 const char* CodePageName(TCodePage cp);
 
 std::string CodePageToUtf8(std::string_view bytes, TCodePage cp);
+// Appends what CodePageToUtf8 gives for bytes to out, from tables of every
+// character's UTF-8 (made once per code page), without allocating: for text
+// written a million rows at a time.
+void AppendUtf8(std::string& out, std::string_view bytes, TCodePage cp);
 std::string Utf8ToCodePage(std::string_view utf8, TCodePage cp);
 std::u16string CodePageToUtf16(std::string_view bytes, TCodePage cp);
 std::string Utf16ToCodePage(std::u16string_view text, TCodePage cp);

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/RegExpr.h"
 
 namespace korvelin {
@@ -115,41 +119,89 @@ TLiteralPlan PlanLiteral(std::string_view p) {
   return plan;
 }
 
+namespace {
+
+inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// How often a byte turns up in running text, roughly (higher is more often):
+// spaces, then letters by their frequency in English, the underscore that
+// joins every word to its tag, common marks; capitals, digits and other
+// bytes are rare. Only the order matters.
+int Commonness(unsigned char c, bool folded) {
+  static constexpr char kLetters[] = "etaoinshrdlcumwfgypbvkjxqz";  // most frequent first
+  if (c == ' ') return 1000;
+  if (c == '_') return 700;
+  if (c >= 'a' && c <= 'z') return 900 - 20 * static_cast<int>(std::strchr(kLetters, c) - kLetters);
+  if (c >= 'A' && c <= 'Z') {
+    const int lower = Commonness(static_cast<unsigned char>(c + ('a' - 'A')), folded);
+    return folded ? lower : lower / 4;
+  }
+  if (c == ',' || c == '.') return 400;
+  if (c == '\'' || c == '"' || c == '-') return 250;
+  if (c >= '0' && c <= '9') return 150;
+  return 100;
+}
+
+}  // namespace
+
 TLiteralScan::TLiteralScan(const TLiteralPlan& plan, bool caseSensitive) : plan_(plan) {
-  const std::string& lit = plan_.literal;
-  fold_ = !caseSensitive &&
-          std::any_of(lit.begin(), lit.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
-  if (fold_) {
-    for (char& c : plan_.literal) c = Fold(c);
-    const size_t m = lit.size();
-    skip_.fill(m);
-    for (size_t k = 0; k + 1 < m; ++k) {
-      const auto f = static_cast<unsigned char>(plan_.literal[k]);
-      skip_[f] = m - 1 - k;
-      if (f >= 'a' && f <= 'z') skip_[f - ('a' - 'A')] = m - 1 - k;
-    }
+  std::string& lit = plan_.literal;
+  fold_ = !caseSensitive && std::any_of(lit.begin(), lit.end(), IsLetter);
+  if (fold_)
+    for (char& c : lit) c = Fold(c);
+  // The three rarest places (a shorter literal repeats its last place).
+  std::vector<size_t> order(lit.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return Commonness(static_cast<unsigned char>(lit[a]), fold_) < Commonness(static_cast<unsigned char>(lit[b]), fold_);
+  });
+  for (size_t k = 0; k < 3 && !lit.empty(); ++k) {
+    TProbe& probe = probes_[k];
+    probe.at = order[std::min(k, order.size() - 1)];
+    probe.byte = static_cast<unsigned char>(lit[probe.at]);
+    probe.mask = fold_ && IsLetter(lit[probe.at]) ? 0x20 : 0;
   }
 }
 
-size_t TLiteralScan::Find(std::string_view s, size_t from) const {
+bool TLiteralScan::Matches(const char* at) const {
   const std::string& lit = plan_.literal;
-  const size_t m = lit.size(), n = s.size();
-  if (from > n || n - from < m) return std::string_view::npos;
-  if (!fold_) {
-    const void* hit = ::memmem(s.data() + from, n - from, lit.data(), m);
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - s.data()) : std::string_view::npos;
+  if (!fold_) return std::memcmp(at, lit.data(), lit.size()) == 0;
+  for (size_t k = 0; k < lit.size(); ++k)
+    if (Fold(at[k]) != lit[k]) return false;
+  return true;
+}
+
+size_t TLiteralScan::Find(std::string_view s, size_t from) const {
+  const size_t m = plan_.literal.size(), n = s.size();
+  if (m == 0 || from > n || n - from < m) return std::string_view::npos;
+  const char* p = s.data();
+  size_t i = from;
+#if defined(__SSE2__)
+  // Sixteen places at a time: a place is a candidate when the three rare
+  // bytes stand where the literal has them. The loads reach p[i + 15 + m - 1].
+  __m128i want[3], fold[3];
+  for (int k = 0; k < 3; ++k) {
+    want[k] = _mm_set1_epi8(static_cast<char>(probes_[k].byte));
+    fold[k] = _mm_set1_epi8(static_cast<char>(probes_[k].mask));
   }
-  // Horspool over folded bytes.
-  const char last = lit[m - 1];
-  for (size_t i = from; i + m <= n;) {
-    const char c = s[i + m - 1];
-    if (Fold(c) == last) {
-      size_t k = 0;
-      while (k + 1 < m && Fold(s[i + k]) == lit[k]) ++k;
-      if (k + 1 == m) return i;
+  auto probe = [&](int k, size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + probes_[k].at));
+    return _mm_cmpeq_epi8(_mm_or_si128(bytes, fold[k]), want[k]);
+  };
+  for (; i + 15 + m <= n; i += 16) {
+    const __m128i hits = _mm_and_si128(_mm_and_si128(probe(0, i), probe(1, i)), probe(2, i));
+    for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(hits)); bits != 0; bits &= bits - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(bits));
+      if (Matches(p + at)) return at;
     }
-    i += skip_[static_cast<unsigned char>(c)];
   }
+#endif
+  // Place by place: the whole scan without vectors, and the last places with them.
+  auto stands = [&](const TProbe& q, size_t at) {
+    return (static_cast<unsigned char>(p[at + q.at]) | q.mask) == q.byte;
+  };
+  for (; i + m <= n; ++i)
+    if (stands(probes_[0], i) && stands(probes_[1], i) && stands(probes_[2], i) && Matches(p + i)) return i;
   return std::string_view::npos;
 }
 

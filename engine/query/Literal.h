@@ -7,7 +7,6 @@
 // the matcher look only at the token around it, instead of starting the
 // matcher at every space of the corpus. The hits are those of matching the
 // whole text.
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -41,9 +40,18 @@ class TLiteralScan {
   size_t Find(std::string_view subject, size_t from) const;
 
  private:
+  bool Matches(const char* at) const;
+
   TLiteralPlan plan_;
-  bool fold_ = false;              // letters compared folded
-  std::array<size_t, 256> skip_{};  // Horspool shifts by the folded byte
+  bool fold_ = false;  // letters compared folded (the literal is kept folded)
+  // Three places in the literal, holding its rarest bytes: a place where all
+  // three bytes stand is a candidate, checked against the whole literal. A
+  // letter compared folded has its mask 0x20, which maps both cases onto it.
+  struct TProbe {
+    size_t at = 0;
+    unsigned char byte = 0, mask = 0;
+  };
+  TProbe probes_[3];
 };
 
 }  // namespace korvelin

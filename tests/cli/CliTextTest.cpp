@@ -6,10 +6,12 @@
 #include <string>
 
 #include "CliRun.h"
+#include "CorpusUtil.h"
 #include "TestUtil.h"
 #include "foundation/CodePage.h"
 #include "foundation/Helpers.h"
 #include "foundation/StrList.h"
+#include "query/Search.h"
 
 namespace korvelin {
 namespace {
@@ -141,6 +143,45 @@ TEST(CliText, MessagesAreUtf8AndQuotePatternsCut) {
   EXPECT_LE(close - open - 1, 200u);
   EXPECT_GE(close - open - 1, 198u);
   EXPECT_LT(en.err.size(), 400u);
+}
+
+// The rows of search, byte for byte, against the same rows made by another
+// route: the engine's hits over the corpus loaded here, numbers by
+// std::to_string, text through the converter itself, each row built as a
+// string of its own. English (Windows-1252 marks and letters in the
+// contexts) and raw Chinese, as UTF-8 and as raw bytes, with enough rows to
+// fill the output buffer many times.
+TEST(CliText, SearchRowsEqualTheHitsWrittenOneByOne) {
+  TTempDir tmp;
+  const std::string samples = std::string(KV_SOURCE_DIR) + "/samples";
+  struct Case {
+    std::string folder, query;  // the query is a regular expression, typed as UTF-8
+  } cases[] = {{samples + "/en", "the"}, {samples + "/en", "\\S*[\\x80-\\xFF]\\S*"}, {samples + "/zh", "\xE7\x8E\x89"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + " " + c.query);
+    auto corpus = test::LoadFolder(c.folder, true);
+    const TCodePage cp = CodePageFor(corpus->Chinese());
+    TSeggedSearchOper search(corpus.get());
+    search.Search(QueryForCorpus(*corpus, Utf8ToCodePage(c.query, cp)));
+    ASSERT_GT(search.HitCount(), 100);
+    const TSpanArr spans = search.GetSpans(5, 5);
+    for (const bool raw : {false, true}) {
+      auto text = [&](std::string_view bytes) { return raw ? std::string(bytes) : CodePageToUtf8(bytes, cp); };
+      std::string want;
+      for (int32_t i = 0; i < search.HitCount(); ++i) {
+        const THit& h = search.Hit(i);
+        const std::string& name = corpus->GetFileInfo(h.FileIndex).Name;
+        want += std::to_string(i + 1) + "\t" + EscapeTabField(raw ? FileNameInCodePage(name, cp, false) : name) + "\t" +
+                std::to_string(corpus->LineNumber(h.FileIndex, h.LineIndex)) + "\t" + std::to_string(h.Pos) + "\t" +
+                std::to_string(h.Len) + "\t" + text(search.HitMatch(i)) + "\t" + text(spans.Left(i).Joined()) +
+                "\t" + text(spans.Right(i).Joined()) + "\n";
+      }
+      TRun r = Cli("search " + Quote(c.folder) + " " + Quote(c.query) + " --no-smart" + (raw ? " --raw-bytes" : ""), tmp);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, std::to_string(search.HitCount()) + " hit(s)\n");
+      EXPECT_TRUE(r.out == want) << "rows differ" << (raw ? " (raw bytes)" : "");
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace korvelin {
 namespace {
 
@@ -35,6 +38,33 @@ TEST(CodePage, GbkCharacterLengths) {
   EXPECT_EQ(GbkCharLength(s, 4), 0);  // lead byte with a space after it
   EXPECT_EQ(GbkCharLength(s, 6), 1);  // the euro sign
   EXPECT_EQ(GbkCharLength(std::string("\xD6"), 0), 0);
+}
+
+// The table-driven conversion against the converter itself: every byte,
+// every two-byte sequence of GBK, and random texts mixing ASCII, valid and
+// broken characters, appended after text already in the buffer.
+TEST(CodePage, AppendUtf8EqualsTheConverter) {
+  for (const TCodePage cp : {TCodePage::Gbk, TCodePage::Windows1252}) {
+    SCOPED_TRACE(CodePageName(cp));
+    auto expectSame = [cp](const std::string& bytes) {
+      std::string out = "x";
+      AppendUtf8(out, bytes, cp);
+      ASSERT_EQ(out, "x" + CodePageToUtf8(bytes, cp)) << testing::PrintToString(bytes);
+    };
+    for (unsigned a = 0; a < 256; ++a) {
+      expectSame(std::string(1, static_cast<char>(a)));
+      for (unsigned b = 0; b < 256; ++b) expectSame({static_cast<char>(a), static_cast<char>(b)});
+    }
+    // Bytes drawn mostly from GBK lead and trail ranges, so that pairs,
+    // lone leads, leads before ASCII trails and the ends all occur.
+    std::mt19937 rng(15);
+    const std::string pool = "ab \t\n@~\x7F\x80\x81\xA3\xA1\xB0\xD6\xD0\xE9\xFE\xFF\x93\x94";
+    for (int k = 0; k < 20000; ++k) {
+      std::string s(rng() % 24, ' ');
+      for (char& c : s) c = rng() % 4 == 0 ? static_cast<char>(rng() % 256) : pool[rng() % pool.size()];
+      expectSame(s);
+    }
+  }
 }
 
 }  // namespace

@@ -599,10 +599,11 @@ void ExpectSameHits(const TCorpus& corpus, const std::vector<std::string>& exprs
 }
 
 TEST(LiteralPrefilter, TokensAtEdgesTabsAndRepeatedTagsMatchAsTheMatcherDoes) {
+  // The last file ends without a line break, in a word of mixed case.
   TCorpusFixture fx({"a_NN b_nn _NN c_NN_NN\td_NN e_NNS f_NN\n", "x_NN x_NN telescope Telescope\n_NN y_NN\n",
-                     "e.g. eXg. x_NN1 w_NN2 v_JJ\n"});
+                     "e.g. eXg. x_NN1 w_NN2 v_JJ\n", "TELEscope telescopes tElEsCoPe"});
   ExpectSameHits(*fx.corpus, {"\\S+_NN", "\\S+_nn", "x_\\S+", "telescope", "\\S+_(NN|NN1|NN2)", "e\\.g\\.",
-                              "\\S*_NN", "(x)_NN", "\\S+_N"});
+                              "\\S*_NN", "(x)_NN", "\\S+_N", "TeLeScOpE", "\\S+SCOPE"});
 }
 
 TEST(LiteralPrefilter, TagQueriesOnRealTaggedText) {
