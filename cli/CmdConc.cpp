@@ -103,7 +103,7 @@ void WriteSavedText(TSeggedDisplay& display, const TIntArr& result, bool raw) {
   const int32_t rows = RowCount(display, result);
   TStdout out;
   std::string& row = out.Buffer();
-  TFileNameFields names(corpus, raw);
+  const TFileNameFields names(corpus, raw);
   std::string sides;
   for (int32_t k = 0; k < rows; ++k) {
     const int32_t h = result.empty() ? k : result[static_cast<size_t>(k)];

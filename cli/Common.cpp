@@ -59,22 +59,21 @@ std::string FileNameField(const TCorpus& corpus, int32_t file, bool raw) {
   return EscapeTabField(raw ? FileNameInCodePage(name, CodePageFor(corpus.Chinese()), false) : name);
 }
 
-TFileNameFields::TFileNameFields(const TCorpus& corpus, bool raw)
-    : corpus_(corpus), raw_(raw), fields_(static_cast<size_t>(corpus.FileCount())), made_(fields_.size()) {}
-
-const std::string& TFileNameFields::operator()(int32_t file) {
-  const auto f = static_cast<size_t>(file);
-  if (!made_.at(f)) {
-    fields_[f] = FileNameField(corpus_, file, raw_);
-    made_[f] = true;
-  }
-  return fields_[f];
+TFileNameFields::TFileNameFields(const TCorpus& corpus, bool raw) {
+  fields_.reserve(static_cast<size_t>(corpus.FileCount()));
+  for (int32_t f = 0; f < corpus.FileCount(); ++f) fields_.push_back(FileNameField(corpus, f, raw));
 }
 
 TStdout::~TStdout() { Flush(); }
 
 void TStdout::RowDone() {
   if (buffer_.size() >= (1u << 16)) Flush();
+}
+
+void TStdout::Write(std::string_view bytes) {
+  Flush();
+  std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::cout.flush();
 }
 
 void TStdout::Flush() {

@@ -42,18 +42,15 @@ void AppendInt(std::string& out, int64_t value);
 // have it.
 std::string FileNameField(const TCorpus& corpus, int32_t file, bool raw);
 
-// The name fields of a corpus's files, each made when first asked for, for
-// writers of one row per hit.
+// The name fields of a corpus's files, made once, for writers of one row per
+// hit (which may read them from several threads).
 class TFileNameFields {
  public:
   TFileNameFields(const TCorpus& corpus, bool raw);
-  const std::string& operator()(int32_t file);
+  const std::string& operator()(int32_t file) const { return fields_.at(static_cast<size_t>(file)); }
 
  private:
-  const TCorpus& corpus_;
-  bool raw_;
   std::vector<std::string> fields_;
-  std::vector<bool> made_;
 };
 
 // True when a page is to be written into the program folder, where its link
@@ -69,6 +66,8 @@ class TStdout {
   std::string& Buffer() { return buffer_; }
   // Writes the buffer once it is large.
   void RowDone();
+  // Writes what the buffer holds, then bytes.
+  void Write(std::string_view bytes);
   void Flush();
 
  private:

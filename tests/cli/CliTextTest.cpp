@@ -150,7 +150,7 @@ TEST(CliText, MessagesAreUtf8AndQuotePatternsCut) {
 // std::to_string, text through the converter itself, each row built as a
 // string of its own. English (Windows-1252 marks and letters in the
 // contexts) and raw Chinese, as UTF-8 and as raw bytes, with enough rows to
-// fill the output buffer many times.
+// fill the output buffer many times, on one thread and on three.
 TEST(CliText, SearchRowsEqualTheHitsWrittenOneByOne) {
   TTempDir tmp;
   const std::string samples = std::string(KV_SOURCE_DIR) + "/samples";
@@ -176,10 +176,14 @@ TEST(CliText, SearchRowsEqualTheHitsWrittenOneByOne) {
                 std::to_string(h.Len) + "\t" + text(search.HitMatch(i)) + "\t" + text(spans.Left(i).Joined()) +
                 "\t" + text(spans.Right(i).Joined()) + "\n";
       }
-      TRun r = Cli("search " + Quote(c.folder) + " " + Quote(c.query) + " --no-smart" + (raw ? " --raw-bytes" : ""), tmp);
-      ASSERT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(r.err, std::to_string(search.HitCount()) + " hit(s)\n");
-      EXPECT_TRUE(r.out == want) << "rows differ" << (raw ? " (raw bytes)" : "");
+      for (const char* threads : {"1", "3"}) {
+        TRun r = Cli("--threads " + std::string(threads) + " search " + Quote(c.folder) + " " + Quote(c.query) +
+                         " --no-smart" + (raw ? " --raw-bytes" : ""),
+                     tmp);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, std::to_string(search.HitCount()) + " hit(s)\n");
+        EXPECT_TRUE(r.out == want) << "rows differ with " << threads << " thread(s)" << (raw ? " (raw bytes)" : "");
+      }
     }
   }
 }
