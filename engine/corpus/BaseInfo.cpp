@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "corpus/Corpus.h"
+#include "corpus/Parallel.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
 #include "foundation/Progress.h"
@@ -67,16 +69,26 @@ TTokenTotals CountTokenTotals(TCorpus& corpus, TProgressHook* progress) {
   int64_t lines = 0;
   for (int32_t f = 0; f < corpus.FileCount(); ++f) lines += corpus.FileText(f).LineCount();
   TProgress prog(progress, "Counting tokens", lines);
-  for (int32_t f = 0; f < corpus.FileCount(); ++f) {
-    const TFileText& ft = corpus.FileText(f);
-    for (int32_t l = 0; l < ft.LineCount(); ++l) {
-      ForEachTokenStart(ft.Line(l), chinese, [&](size_t, bool punct) {
-        ++totals.all;
-        totals.words += !punct;
+  // Each file is counted on its own, on all threads; the sums are added in
+  // file order as the files are done.
+  std::vector<TTokenTotals> perFile(static_cast<size_t>(corpus.FileCount()));
+  ParallelFor(
+      perFile.size(),
+      [&](size_t f, int) {
+        const TFileText& ft = corpus.FileText(static_cast<int32_t>(f));
+        TTokenTotals& t = perFile[f];
+        for (int32_t l = 0; l < ft.LineCount(); ++l)
+          ForEachTokenStart(ft.Line(l), chinese, [&](size_t, bool punct) {
+            ++t.all;
+            t.words += !punct;
+          });
+      },
+      [&] { prog.Report(); },
+      [&](size_t f) {
+        totals.all += perFile[f].all;
+        totals.words += perFile[f].words;
+        prog.Advance(corpus.FileText(static_cast<int32_t>(f)).LineCount());
       });
-      prog.Step();
-    }
-  }
   corpus.SetTokenTotals(chinese, totals.all, totals.words);
   return totals;
 }
