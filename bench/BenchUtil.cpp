@@ -50,6 +50,29 @@ std::string BenchFolder(int argc, char** argv, const char* program, const std::s
   return RepeatCorpus(shared + "/" + source, "/tmp/korvelin-bench/" + target, copies);
 }
 
+bool SearchBenchFolders(int argc, char** argv, const char* program, std::string& raw, std::string& tagged) {
+  raw = argc > 1 ? argv[1] : "";
+  tagged = argc > 2 ? argv[2] : "";
+  if (!raw.empty() && !tagged.empty()) return true;
+  const std::string shared = SharedCorpora();
+  if (shared.empty()) {
+    std::fprintf(stderr, "%s: give RAW_FOLDER and TAGGED_FOLDER, or provide the shared corpora\n", program);
+    return false;
+  }
+  if (raw.empty()) raw = RepeatCorpus(shared + "/en_raw_small", "/tmp/korvelin-bench/en_raw_x30", 30);
+  if (tagged.empty()) tagged = RepeatCorpus(shared + "/en_tagged_brown", "/tmp/korvelin-bench/brown_x10", 10);
+  return true;
+}
+
+bool HaveRg() {
+  static const bool have = [] {
+    const bool found = std::system("command -v rg > /dev/null 2>&1") == 0;
+    if (!found) std::printf("(ripgrep not found: install Debian's ripgrep for the comparison)\n");
+    return found;
+  }();
+  return have;
+}
+
 std::unique_ptr<TCorpus> LoadPrepared(const std::string& folder, int64_t* bytes) {
   TStrList files;
   const int64_t total = FindCorpusFiles(folder, files, true, ".txt");

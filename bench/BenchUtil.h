@@ -31,6 +31,13 @@ std::string RepeatCorpus(const std::string& source, const std::string& target, i
 // message naming program when neither is there).
 std::string BenchFolder(int argc, char** argv, const char* program, const std::string& source,
                         const std::string& target, int copies);
+// The raw and the tagged folder of the search benchmarks: argv[1] and
+// argv[2] when given, else the shared en_raw_small repeated 30 times and the
+// shared Brown corpus repeated 10 times; false, with a message naming
+// program, when a folder is neither given nor to be made.
+bool SearchBenchFolders(int argc, char** argv, const char* program, std::string& raw, std::string& tagged);
+// Whether ripgrep is installed; says how to get it when it is not.
+bool HaveRg();
 // The prepared lines, one to a line, in one file for the shell references;
 // returns path.
 std::string WritePrepared(const TCorpus& corpus, const std::string& path);

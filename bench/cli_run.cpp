@@ -85,20 +85,9 @@ void SearchRow(const char* what, const std::string& folder, const std::string& q
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string shared = SharedCorpora();
-  std::string rawFolder = argc > 1 ? argv[1] : "";
-  std::string taggedFolder = argc > 2 ? argv[2] : "";
-  if (rawFolder.empty() || taggedFolder.empty()) {
-    if (shared.empty()) {
-      std::fprintf(stderr, "bench_cli_run: give RAW_FOLDER and TAGGED_FOLDER, or provide the shared corpora\n");
-      return 2;
-    }
-    if (rawFolder.empty()) rawFolder = RepeatCorpus(shared + "/en_raw_small", "/tmp/korvelin-bench/en_raw_x30", 30);
-    if (taggedFolder.empty())
-      taggedFolder = RepeatCorpus(shared + "/en_tagged_brown", "/tmp/korvelin-bench/brown_x10", 10);
-  }
-  const bool haveRg = std::system("command -v rg > /dev/null 2>&1") == 0;
-  if (!haveRg) std::printf("(ripgrep not found: install Debian's ripgrep for the comparison)\n");
+  std::string rawFolder, taggedFolder;
+  if (!SearchBenchFolders(argc, argv, "bench_cli_run", rawFolder, taggedFolder)) return 2;
+  const bool haveRg = HaveRg();
   try {
     const int64_t bytes = CorpusBytes(rawFolder);
     std::printf("raw corpus %s: %.1f MB; best of %d whole runs each\n\n", rawFolder.c_str(), MB(bytes), kRuns);

@@ -24,8 +24,6 @@ using namespace korvelin::bench;
 
 namespace {
 
-bool HaveRg() { return std::system("command -v rg > /dev/null 2>&1") == 0; }
-
 void Row(const char* what, const TCorpus& corpus, TSmartInput* si, const std::string& query, const std::string& rgPattern,
          const std::string& preparedFile, double mb) {
   TSeggedSearchOper s(&corpus);
@@ -44,19 +42,9 @@ void Row(const char* what, const TCorpus& corpus, TSmartInput* si, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string shared = SharedCorpora();
-  std::string rawFolder = argc > 1 ? argv[1] : "";
-  std::string taggedFolder = argc > 2 ? argv[2] : "";
-  if (rawFolder.empty() || taggedFolder.empty()) {
-    if (shared.empty()) {
-      std::fprintf(stderr, "bench_search: give RAW_FOLDER and TAGGED_FOLDER, or provide the shared corpora\n");
-      return 2;
-    }
-    if (rawFolder.empty()) rawFolder = RepeatCorpus(shared + "/en_raw_small", "/tmp/korvelin-bench/en_raw_x30", 30);
-    if (taggedFolder.empty())
-      taggedFolder = RepeatCorpus(shared + "/en_tagged_brown", "/tmp/korvelin-bench/brown_x10", 10);
-  }
-  if (!HaveRg()) std::printf("(ripgrep not found: install Debian's ripgrep for the comparison)\n");
+  std::string rawFolder, taggedFolder;
+  if (!SearchBenchFolders(argc, argv, "bench_search", rawFolder, taggedFolder)) return 2;
+  HaveRg();
 
   int64_t bytes = 0;
   auto raw = LoadPrepared(rawFolder, &bytes);
