@@ -31,13 +31,8 @@ using test::Choose;
 using test::Items;
 using test::ReadAll;
 using test::TTempDir;
+using test::kWordCounts;
 
-// x 6, b 5, y 4, a 3, e 1 and the excluded "2000" 2 and "." 3: 24 tokens,
-// 19 of them counted in the word list.
-const std::vector<std::pair<std::string, std::string>> kCounts = {
-    {"one.txt", "x b y a x .\r\nb x y 2000\r\nx b e\r\n"},
-    {"two.txt", "y a x b .\r\na y x b 2000 .\r\n"},
-};
 const std::map<std::string, int> kFreq = {{"x", 6}, {"b", 5}, {"y", 4}, {"a", 3}, {"e", 1}};
 // "zz" is not in the corpus; "a" and "e" are not in the reference list.
 const char* const kRef = "x\t10\r\nb\t50\r\nzz\t100\r\ny\t4\r\n";
@@ -111,9 +106,9 @@ class KeynessTab : public test::TWindowTest {
     QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
                       QPoint(head->sectionViewportPosition(section) + 10, head->height() / 2));
   }
-  // The window shown (its column heads take clicks), kCounts compared with kRef.
+  // The window shown (its column heads take clicks), kWordCounts compared with kRef.
   void ShownAndCounted() {
-    LoadFiles(kCounts);
+    LoadFiles(kWordCounts);
     frm->resize(1000, 700);
     frm->show();
     Compare();
@@ -129,7 +124,7 @@ class KeynessTab : public test::TWindowTest {
 // ------------------------------------------------------- count and scores
 
 TEST_F(KeynessTab, KeywordsAreScoredAsTheFormulaAndTheCommandLineScoreThem) {
-  LoadFiles(kCounts);
+  LoadFiles(kWordCounts);
   auto* pg = W<QTabWidget>("pgMain");
   EXPECT_FALSE(pg->isTabVisible(pg->indexOf(&Tab())));
   EXPECT_EQ(Items(W<QComboBox>("cbKnMode")), QStringList({"Log-likelihood", "Chi-Square"}));
@@ -210,7 +205,7 @@ TEST_F(KeynessTab, KeywordsAreScoredAsTheFormulaAndTheCommandLineScoreThem) {
 }
 
 TEST_F(KeynessTab, ABadReferenceListAndATypedSizeBelowTheSumAreRefused) {
-  LoadFiles(kCounts);
+  LoadFiles(kWordCounts);
   Compare();
   // A first line without a tab: the message, and nothing to count with.
   LoadRef(RefFile("x 10\r\nb\t50\r\n", "bad.txt"));
@@ -331,7 +326,7 @@ TEST_F(KeynessTab, ColumnHeadsSortAndFileCountsAddAColumn) {
 TEST_F(KeynessTab, FiltersWithAndWithoutLoopAndTheSavedFileHoldsTheRowsInView) {
   // The word list keeps "." and "2000" (24 hits); the comparison excludes
   // them, and so does every filter without Loop.
-  LoadFiles(kCounts);
+  LoadFiles(kWordCounts);
   SetBox("cbxWLFilterPunc", false);
   SetBox("cbxWLFilterNum", false);
   Compare();
@@ -419,7 +414,7 @@ TEST_F(KeynessTab, AKeywordsConcordanceShowsItsHitsAfterTheNGramListWasFilteredA
 // ------------------------------------------------ the list goes, the tab too
 
 TEST_F(KeynessTab, ANewNGramListOrCorpusResetsTheTabBeforeTheListIsFreed) {
-  LoadFiles(kCounts);
+  LoadFiles(kWordCounts);
   Compare();
   LoadRef(RefFile(kRef));
   Count();
@@ -458,7 +453,7 @@ TEST_F(KeynessTab, ANewNGramListOrCorpusResetsTheTabBeforeTheListIsFreed) {
   EXPECT_EQ(Tab().Keyness(), nullptr);
   EXPECT_EQ(Model().rowCount(), 0);
 
-  LoadFiles(kCounts, "again");
+  LoadFiles(kWordCounts, "again");
   EXPECT_EQ(Tab().Keyness(), nullptr);
   auto* pg = W<QTabWidget>("pgMain");
   EXPECT_FALSE(pg->isTabVisible(pg->indexOf(&Tab())));

@@ -30,14 +30,7 @@ using test::Choose;
 using test::Items;
 using test::ReadAll;
 using test::TTempDir;
-
-// Tokens of known frequencies: x 6 (4 in one, 2 in two), b 5, y 4, a 3,
-// e 1 (in one only), and "2000" 2 and "." 3, which the exclusion removes.
-// Their order by frequency is not their order by term.
-const std::vector<std::pair<std::string, std::string>> kCounts = {
-    {"one.txt", "x b y a x .\r\nb x y 2000\r\nx b e\r\n"},
-    {"two.txt", "y a x b .\r\na y x b 2000 .\r\n"},
-};
+using test::kWordCounts;
 
 class NGramTab : public test::TWindowTest {
  protected:
@@ -86,7 +79,7 @@ std::map<std::string, int> WordCounts(const std::vector<std::pair<std::string, s
 // --------------------------------------------------------------- counting
 
 TEST_F(NGramTab, CountShowsTheListWithItsTotalsAndLogs) {
-  LoadFiles(kCounts);
+  LoadFiles(kWordCounts);
   auto* pg = W<QTabWidget>("pgMain");
   EXPECT_TRUE(pg->isTabEnabled(pg->indexOf(&Tab())));
   EXPECT_TRUE(W("plWlFilter")->isHidden());
@@ -98,7 +91,7 @@ TEST_F(NGramTab, CountShowsTheListWithItsTotalsAndLogs) {
   Count();
   ASSERT_TRUE(desktop.Errors.isEmpty()) << desktop.Errors.join("; ").toStdString();
   // Every word that holds no digit or mark, counted by splitting the files.
-  std::map<std::string, int> expected = WordCounts(kCounts);
+  std::map<std::string, int> expected = WordCounts(kWordCounts);
   expected.erase("2000");
   expected.erase(".");
   const auto rows = Rows();
@@ -109,7 +102,7 @@ TEST_F(NGramTab, CountShowsTheListWithItsTotalsAndLogs) {
   // The totals rows: size (tokens, punctuation counted), hits, items.
   const int tokens = [] {
     int n = 0;
-    for (const auto& [w, c] : WordCounts(kCounts)) n += c;
+    for (const auto& [w, c] : WordCounts(kWordCounts)) n += c;
     return n;
   }();
   EXPECT_EQ(Model().Text(0, 1), "Size");
@@ -197,7 +190,7 @@ TEST_F(NGramTab, BigramsOfRawChineseRunTogetherAndAPatternMatchesThemAsTyped) {
 // ---------------------------------------------------------------- filters
 
 TEST_F(NGramTab, ValueFiltersNarrowTheListWithLoopAndStartAgainWithout) {
-  LoadFiles(kCounts);
+  LoadFiles(kWordCounts);
   Count();
   FilterByValue(5, true);
   EXPECT_EQ(Terms(), (std::vector<std::string>{"x", "b"}));
@@ -217,7 +210,7 @@ TEST_F(NGramTab, ValueFiltersNarrowTheListWithLoopAndStartAgainWithout) {
 }
 
 TEST_F(NGramTab, PatternFiltersKeepOrExcludeAndTheExclusionSurvivesAFilterWithoutLoop) {
-  LoadFiles(kCounts);
+  LoadFiles(kWordCounts);
   Count();
   FilterByRegex("[xb]", true, true);
   EXPECT_EQ(Terms(), (std::vector<std::string>{"y", "a", "e"}));
@@ -245,7 +238,7 @@ TEST_F(NGramTab, PatternFiltersKeepOrExcludeAndTheExclusionSurvivesAFilterWithou
 // ------------------------------------------------------- concordance below
 
 TEST_F(NGramTab, ADoubleClickedNGramShowsItsHitsAndTheTotalsRowsShowNothing) {
-  LoadFiles(kCounts);
+  LoadFiles(kWordCounts);
   frm->resize(1000, 700);
   frm->show();
   Count("2");
@@ -283,7 +276,7 @@ TEST_F(NGramTab, ADoubleClickedNGramShowsItsHitsAndTheTotalsRowsShowNothing) {
 // ------------------------------------------------------------------- save
 
 TEST_F(NGramTab, SavedWithTheDistributionWhichThenFeedsTheValueFilter) {
-  LoadFiles(kCounts);
+  LoadFiles(kWordCounts);
   Count();
   TTempDir out;
   SetBox("cbxWlShowDist", true);
@@ -324,7 +317,7 @@ TEST_F(NGramTab, SavedWithTheDistributionWhichThenFeedsTheValueFilter) {
 // A new count or a new corpus lets go of the list first, telling whatever
 // reads it.
 TEST_F(NGramTab, WhoeverReadsTheListHearsBeforeItIsDiscarded) {
-  LoadFiles(kCounts);
+  LoadFiles(kWordCounts);
   Count();
   const TNGramListOper* before = frm->NGramList();
   ASSERT_NE(before, nullptr);
@@ -337,7 +330,7 @@ TEST_F(NGramTab, WhoeverReadsTheListHearsBeforeItIsDiscarded) {
   Count("2");
   EXPECT_EQ(heard, 1);
   EXPECT_TRUE(listStillThere);
-  LoadFiles(kCounts, "again");
+  LoadFiles(kWordCounts, "again");
   EXPECT_EQ(heard, 2);
   EXPECT_EQ(frm->NGramList(), nullptr);
   EXPECT_EQ(Model().rowCount(), 0);
@@ -345,7 +338,7 @@ TEST_F(NGramTab, WhoeverReadsTheListHearsBeforeItIsDiscarded) {
 
 // Ctrl+S saves the list, Ctrl+F goes to the filter box in view.
 TEST_F(NGramTab, CtrlSSavesAndCtrlFGoesToTheFilterBoxInView) {
-  LoadFiles(kCounts);
+  LoadFiles(kWordCounts);
   frm->show();
   frm->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));

@@ -22,6 +22,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Desktop.h"
@@ -299,6 +300,16 @@ class TWindowTest : public ::testing::Test {
   TTempDir corpora;
   TFakeDesktop desktop;
   std::unique_ptr<TfrmMain> frm;
+};
+
+// A corpus of two files whose tokens have known frequencies: x 6 (4 in
+// one, 2 in two), b 5, y 4, a 3, e 1 (in one only), and "2000" 2 and "." 3,
+// which the exclusion of numbers and punctuation removes: 24 tokens, 19 of
+// them counted in a word list. Their order by frequency is not their order
+// by term.
+inline const std::vector<std::pair<std::string, std::string>> kWordCounts = {
+    {"one.txt", "x b y a x .\r\nb x y 2000\r\nx b e\r\n"},
+    {"two.txt", "y a x b .\r\na y x b 2000 .\r\n"},
 };
 
 }  // namespace korvelin::test
