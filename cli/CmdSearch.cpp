@@ -9,7 +9,7 @@
 #include "Common.h"
 #include "ProgressBar.h"
 #include "SearchSession.h"
-#include "corpus/Parallel.h"
+#include "foundation/Parallel.h"
 #include "foundation/CodePage.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"

@@ -45,7 +45,7 @@ void AppendForTerminal(std::string& out, std::string_view bytes, const TCorpus& 
   if (raw)
     out.append(bytes);
   else
-    AppendUtf8(out, bytes, CodePageFor(corpus.Chinese()));
+    AppendUtf8(out, bytes, corpus.CodePage());
 }
 
 void AppendInt(std::string& out, int64_t value) {
@@ -56,7 +56,7 @@ void AppendInt(std::string& out, int64_t value) {
 
 std::string FileNameField(const TCorpus& corpus, int32_t file, bool raw) {
   const std::string& name = corpus.GetFileInfo(file).Name;
-  return EscapeTabField(raw ? FileNameInCodePage(name, CodePageFor(corpus.Chinese()), false) : name);
+  return EscapeTabField(raw ? FileNameInCodePage(name, corpus.CodePage(), false) : name);
 }
 
 TFileNameFields::TFileNameFields(const TCorpus& corpus, bool raw) {

@@ -106,7 +106,7 @@ TSearchSession::TSearchSession(const TArgs& args, TProgressBar& bar, bool withQu
   // The translator knows the format detected at load time, as in the window.
   smartInput_ = std::make_unique<TSmartInput>(corpus.Tagged());
   ApplyCorrections(args, corpus);
-  reading_.codePage = CodePageFor(corpus.Chinese());
+  reading_.codePage = corpus.CodePage();
   reading_.listsInCodePage = args.Has(kListsInCodePageOption);
 
   if (args.Has("embedded-lemma")) lemma_ = std::make_unique<TMyLemma>();

@@ -10,7 +10,7 @@
 #include "Commands.h"
 #include "Lists.h"
 #include "SearchSession.h"
-#include "corpus/Parallel.h"
+#include "foundation/Parallel.h"
 #include "foundation/Helpers.h"
 #include "foundation/Progress.h"
 

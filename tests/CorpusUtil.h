@@ -6,7 +6,7 @@
 #include "corpus/Corpus.h"
 #include "corpus/CorpusFiles.h"
 #include "corpus/Normalizers.h"
-#include "corpus/Parallel.h"
+#include "foundation/Parallel.h"
 
 namespace korvelin::test {
 

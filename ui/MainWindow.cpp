@@ -376,7 +376,7 @@ void TfrmMain::RefreshDisplayModeCombos() {
 
 void TfrmMain::SetCorpus(std::unique_ptr<TCorpus> corpus) { FCorpus = std::move(corpus); }
 
-TCodePage TfrmMain::CodePage() const { return CodePageFor(FCorpus && FCorpus->Chinese()); }
+TCodePage TfrmMain::CodePage() const { return FCorpus ? FCorpus->CodePage() : TCodePage::Windows1252; }
 
 void TfrmMain::CreateSmartInput() {
   if (!FCorpus) return;

@@ -173,7 +173,7 @@ const std::string& TDisplay::PageFileName(int32_t file) const {
   if (FPageNames.empty()) FPageNames.resize(static_cast<size_t>(corpus.FileCount()));
   std::string& name = FPageNames[static_cast<size_t>(file)];
   if (name.empty())
-    name = FileNameInCodePage(corpus.GetFileInfo(file).Name, CodePageFor(corpus.Chinese()), true);
+    name = FileNameInCodePage(corpus.GetFileInfo(file).Name, corpus.CodePage(), true);
   return name;
 }
 
@@ -182,7 +182,7 @@ const std::string& TDisplay::TextFileName(int32_t file) const {
   if (FTextNames.empty()) FTextNames.resize(static_cast<size_t>(corpus.FileCount()));
   std::string& name = FTextNames[static_cast<size_t>(file)];
   if (name.empty())
-    name = EscapeTabField(FileNameInCodePage(corpus.GetFileInfo(file).Name, CodePageFor(corpus.Chinese()), false));
+    name = EscapeTabField(FileNameInCodePage(corpus.GetFileInfo(file).Name, corpus.CodePage(), false));
   return name;
 }
 
@@ -439,7 +439,7 @@ void TSeggedDisplay::WritePage(const std::string& fileName, const TIntArr& hits,
   const auto [from, to] = PageRange(static_cast<int64_t>(list.size), toNo, fromNo);
 
   TStrList page;
-  WriteHTMLHead(kResultStyleSheet, PageTitle(from, to, list.size), &page, THtmlHead::Of(CodePageFor(FSearchOper->Corpus().Chinese()), FInlineSheet));
+  WriteHTMLHead(kResultStyleSheet, PageTitle(from, to, list.size), &page, THtmlHead::Of(FSearchOper->Corpus().CodePage(), FInlineSheet));
   page.Add("<table>");
   const bool tagged = Tagged();
   TProgress prog(progress, "Writing page", to >= from ? to - from + 1 : 0);
@@ -537,7 +537,7 @@ void TSeggedDisplay::WriteHighlightedPage(const std::string& fileName, std::stri
   const bool tagged = Tagged();
 
   TStrList page;
-  WriteHTMLHead(kResultStyleSheet, PageTitle(from, to, list.size), &page, THtmlHead::Of(CodePageFor(FSearchOper->Corpus().Chinese()), FInlineSheet));
+  WriteHTMLHead(kResultStyleSheet, PageTitle(from, to, list.size), &page, THtmlHead::Of(FSearchOper->Corpus().CodePage(), FInlineSheet));
   page.Add("<table>");
   TProgress prog(progress, "Writing page", to >= from ? to - from + 1 : 0);
   std::vector<size_t> offsets;
@@ -605,11 +605,11 @@ void TSeggedDisplay::WriteParagraph(const std::string& fileName, int32_t hit) {
   const bool chinese = corpus.Chinese();
   // The title is text (characters the code page lacks as "?"), the heading
   // markup (as character references).
-  const std::string title = FileNameInCodePage(corpus.GetFileInfo(h.FileIndex).Name, CodePageFor(chinese), false);
+  const std::string title = FileNameInCodePage(corpus.GetFileInfo(h.FileIndex).Name, corpus.CodePage(), false);
   auto paragraphNo = [](int64_t n) { return "<span class=\"i\">(Paragraph " + std::to_string(n) + ")</span></div>"; };
 
   TStrList page;
-  WriteHTMLHead(kResultStyleSheet, title + " (" + std::to_string(L + 1) + ")", &page, THtmlHead::Of(CodePageFor(corpus.Chinese()), FInlineSheet));
+  WriteHTMLHead(kResultStyleSheet, title + " (" + std::to_string(L + 1) + ")", &page, THtmlHead::Of(corpus.CodePage(), FInlineSheet));
   page.Add("<br>");
   page.Add("<div class=\"f\">" + PageFileName(h.FileIndex) + "</div>");
   if (L > 0)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "corpus/Corpus.h"
-#include "corpus/Parallel.h"
+#include "foundation/Parallel.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
 #include "foundation/Progress.h"

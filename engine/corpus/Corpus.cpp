@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "corpus/Parallel.h"
+#include "foundation/Parallel.h"
 #include "foundation/CodePage.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
@@ -337,7 +337,7 @@ void TCorpus::NormalizeFile(size_t f, TLineNormalizer& normalizer, TFileResult& 
       fresh.text += " \n";
     } catch (const std::exception& e) {
       r.failedAt = l;
-      r.message = CodePageToUtf8(e.what(), CodePageFor(FChinese));
+      r.message = CodePageToUtf8(e.what(), CodePage());
       return;
     }
     if (fresh.text.size() - fresh.starts.back() - 1 >= FMaxLineBytes) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/CodePage.h"
 #include "foundation/StrList.h"
 #include "foundation/Types.h"
 
@@ -173,6 +174,9 @@ class TCorpus {
   const TStrList& Listed() const { return FListed; }
 
   bool Chinese() const { return FChinese; }
+  // The code page the text is in: every question about its characters goes
+  // to the code-page module with it.
+  TCodePage CodePage() const { return CodePageFor(FChinese); }
   bool Segmented() const { return FSegmented; }
   bool Tagged() const { return FTagged; }
   bool DittoTags() const { return FDittoTags; }

@@ -267,4 +267,53 @@ int GbkCharLength(std::string_view s, size_t i) {
   return GbkPairs()[(c << 8) | t] ? 2 : 0;
 }
 
+namespace {
+
+// True when s holds no byte that can start a GBK pair from from on, so that
+// every byte there is a character of its own.
+inline bool NoLeadBytes(std::string_view s, size_t from) {
+  for (size_t i = from; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x81) return false;
+  return true;
+}
+
+}  // namespace
+
+size_t FindAsciiChar(std::string_view s, char c, TCodePage cp, size_t from) {
+  if (cp != TCodePage::Gbk) return s.find(c, from);
+  for (size_t i = from; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x81) {
+      if (s[i] == c) return i;
+      ++i;
+      continue;
+    }
+    i += CharLength(s, i, cp);
+  }
+  return std::string_view::npos;
+}
+
+size_t RFindAsciiChar(std::string_view s, char c, TCodePage cp) {
+  if (cp != TCodePage::Gbk || NoLeadBytes(s, 0)) return s.rfind(c);
+  size_t found = std::string_view::npos;
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] == c) found = i;
+    i += CharLength(s, i, cp);
+  }
+  return found;
+}
+
+void FoldAsciiCase(std::string& s, size_t from, TCodePage cp) {
+  const bool gbk = cp == TCodePage::Gbk;
+  for (size_t i = from; i < s.size();) {
+    const char c = s[i];
+    if (c >= 'a' && c <= 'z') {
+      s[i] = static_cast<char>(c - 32);
+      ++i;
+    } else {
+      i += gbk ? CharLength(s, i, cp) : 1;
+    }
+  }
+}
+
 }  // namespace korvelin

@@ -29,4 +29,24 @@ std::string Utf16ToCodePage(std::u16string_view text, TCodePage cp);
 // it is a valid character, or 0 when the byte there starts no valid character.
 int GbkCharLength(std::string_view s, size_t i);
 
+// The questions code outside this module asks about corpus text, which must
+// never be answered by looking at single bytes: the second byte of a GBK
+// character can be "_", "|", "[", "\\" or an ASCII letter. Positions are byte
+// offsets that stand on a character boundary (0 always does).
+
+// The byte length of the character that starts at s[i], at least 1: a byte
+// that starts no valid character is a character of its own.
+inline size_t CharLength(std::string_view s, size_t i, TCodePage cp) {
+  if (cp != TCodePage::Gbk || static_cast<unsigned char>(s[i]) < 0x81) return 1;
+  return GbkCharLength(s, i) == 2 ? 2 : 1;
+}
+// Where the ASCII character c stands as a character of its own in s, at or
+// after from; npos when nowhere.
+size_t FindAsciiChar(std::string_view s, char c, TCodePage cp, size_t from = 0);
+// The last place where it does; npos when nowhere.
+size_t RFindAsciiChar(std::string_view s, char c, TCodePage cp);
+// Upper-cases, from byte from on, the ASCII letters that are characters of
+// their own (never the second byte of a GBK character).
+void FoldAsciiCase(std::string& s, size_t from, TCodePage cp);
+
 }  // namespace korvelin

@@ -6,7 +6,7 @@
 
 #include "corpus/Corpus.h"
 #include "corpus/Normalizers.h"
-#include "corpus/Parallel.h"
+#include "foundation/Parallel.h"
 #include "foundation/CodePage.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"

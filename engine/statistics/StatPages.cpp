@@ -39,7 +39,7 @@ TPageRange NormalizeRange(const TStatistics& s, int32_t itemFrom, int32_t itemTo
 
 // Pages are saved in the corpus code page and say so.
 THtmlHead PageHead(const TStatistics& s) {
-  return THtmlHead::Of(CodePageFor(s.Search().Corpus().Chinese()), s.InlineStyleSheet());
+  return THtmlHead::Of(s.Search().Corpus().CodePage(), s.InlineStyleSheet());
 }
 
 std::string PageTitle(const TStatistics& s, const char* kind, const TPageRange& r) {

@@ -10,7 +10,7 @@
 
 #include "corpus/BaseInfo.h"
 #include "corpus/Corpus.h"
-#include "corpus/Parallel.h"
+#include "foundation/Parallel.h"
 #include "foundation/CodePage.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
@@ -95,7 +95,7 @@ std::string_view CutAtCharacter(std::string_view text, size_t limit, bool gbk) {
 }  // namespace
 
 std::string FileNameOf(const TCorpus& corpus, int32_t file) {
-  return FileNameInCodePage(corpus.GetFileInfo(file).Name, CodePageFor(corpus.Chinese()), false);
+  return FileNameInCodePage(corpus.GetFileInfo(file).Name, corpus.CodePage(), false);
 }
 
 TFileExprArr ParseGroupSettings(const TStrList& settings, const TCorpus& corpus) {

@@ -160,7 +160,7 @@ TEST(CliText, SearchRowsEqualTheHitsWrittenOneByOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder + " " + c.query);
     auto corpus = test::LoadFolder(c.folder, true);
-    const TCodePage cp = CodePageFor(corpus->Chinese());
+    const TCodePage cp = corpus->CodePage();
     TSeggedSearchOper search(corpus.get());
     search.Search(QueryForCorpus(*corpus, Utf8ToCodePage(c.query, cp)));
     ASSERT_GT(search.HitCount(), 100);

@@ -9,7 +9,7 @@
 #include "CorpusUtil.h"
 #include "TestUtil.h"
 #include "corpus/CorpusFiles.h"
-#include "corpus/Parallel.h"
+#include "foundation/Parallel.h"
 #include "foundation/Helpers.h"
 #include "foundation/Progress.h"
 #include "foundation/RegExpr.h"

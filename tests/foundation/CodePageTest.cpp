@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include "GbkTrails.h"
+
 namespace korvelin {
 namespace {
 
@@ -65,6 +67,41 @@ TEST(CodePage, AppendUtf8EqualsTheConverter) {
       expectSame(s);
     }
   }
+}
+
+}  // namespace
+}  // namespace korvelin
+
+namespace korvelin {
+namespace {
+
+// A text of every GBK character that ends in an ASCII mark or letter, each
+// followed by that ASCII character on its own: the seam finds and folds only
+// the ones that stand alone, as the text decoded to Unicode shows them.
+TEST(CodePage, AsciiCharactersAreFoundAndFoldedOnlyWhereTheyStandAlone) {
+  const auto& chars = test::GbkCharsWithAsciiTrails();
+  ASSERT_EQ(chars.size(), 0x7Fu - 0x40u);  // every byte 0x40..0x7E has one
+  for (const auto& c : chars) {
+    SCOPED_TRACE(std::string(1, c.trail));
+    const std::string text = c.bytes + c.trail + c.bytes;
+    const std::u16string decoded = CodePageToUtf16(text, TCodePage::Gbk);
+    ASSERT_EQ(decoded.size(), 3u);
+    EXPECT_EQ(decoded[1], static_cast<char16_t>(static_cast<unsigned char>(c.trail)));
+    EXPECT_EQ(FindAsciiChar(text, c.trail, TCodePage::Gbk), 2u);
+    EXPECT_EQ(RFindAsciiChar(text, c.trail, TCodePage::Gbk), 2u);
+    EXPECT_EQ(FindAsciiChar(text, c.trail, TCodePage::Gbk, 3), std::string::npos);
+    EXPECT_EQ(CharLength(text, 0, TCodePage::Gbk), 2u);
+    EXPECT_EQ(CharLength(text, 2, TCodePage::Gbk), 1u);
+    std::string folded = text;
+    FoldAsciiCase(folded, 0, TCodePage::Gbk);
+    const char16_t up = (c.trail >= 'a' && c.trail <= 'z') ? static_cast<char16_t>(c.trail - 32) : decoded[1];
+    EXPECT_EQ(CodePageToUtf16(folded, TCodePage::Gbk), (std::u16string{decoded[0], up, decoded[2]}));
+  }
+  // In Windows-1252 every byte is a character of its own.
+  std::string w = "a_b\xE9x";
+  EXPECT_EQ(RFindAsciiChar(w, '_', TCodePage::Windows1252), 1u);
+  FoldAsciiCase(w, 0, TCodePage::Windows1252);
+  EXPECT_EQ(w, "A_B\xE9X");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "corpus/Parallel.h"
+#include "foundation/Parallel.h"
 
 #include <algorithm>
 #include <atomic>
