@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
@@ -276,13 +277,20 @@ QString TSettingsTab::LoadDialogFolder() const {
   return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::currentPath();
 }
 
-void TSettingsTab::LogLoadStart(const QString& folder) {
-  lbFolder->SetPath(folder);
-  frm.LogLine(QStringLiteral("-"), true);
-  frm.LogLine(QStringLiteral(" Zentrik Korvelin 1.0\t") + Now());
-  frm.LogLine(QStringLiteral("-"));
+void TSettingsTab::LogLoadFailed(const QString& folder, const QString& message) {
+  // The log of a corpus still loaded goes on; without one it starts as a
+  // load's log does.
+  if (frm.Corpus() == nullptr) {
+    frm.LogLine(QStringLiteral("-"), true);
+    frm.LogLine(QStringLiteral(" Zentrik Korvelin 1.0\t") + Now());
+    frm.LogLine(QStringLiteral("-"));
+  }
   frm.LogLine(QStringLiteral("#Folder(s) Selected: \t") + folder);
-  frm.LogLine(QStringLiteral("#Corpus Loading..."));
+  // One line, however many lines the message has.
+  const QString oneLine = message.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)
+                              .join(QLatin1Char(' '));
+  frm.LogLine(QStringLiteral("#Corpus Loading failed: \t") + oneLine);
+  frm.LogLine(QStringLiteral("-"));
 }
 
 void TSettingsTab::LoadCorpus(const QString& chosen) {
@@ -298,9 +306,10 @@ void TSettingsTab::LoadCorpus(const QString& chosen) {
   bool found = false;
   {
     TBusyScope busy(frm.Busy());
-    // The new corpus is read while the old one stays, so that a load the
-    // user cancels leaves the window as it was. A load that fails has reset
-    // the window first, and the log shows the folder it tried.
+    // The new corpus is read while the old one stays: a load that is
+    // cancelled, fails or finds no corpus file leaves the corpus loaded
+    // before, its results and its tabs as they were. A failure is logged
+    // with the folder it tried.
     TStrList files;
     int64_t bytes = 0;
     std::unique_ptr<TCorpus> corpus;
@@ -311,16 +320,14 @@ void TSettingsTab::LoadCorpus(const QString& chosen) {
             cbxCorpusCache->isChecked() ? CorpusCacheFile(frm.ProgramDir() + "cache", path) : std::string();
         corpus = korvelin::LoadCorpus(files, cacheFile, frm.ProgramDir() + "error.log", &frm.Busy());
       }
-    } catch (const std::exception&) {
-      frm.ResetWindow();
-      frm.TeardownEngine();
-      if (bytes != 0) LogLoadStart(folder);
+    } catch (const std::exception& e) {
+      LogLoadFailed(folder, QString::fromUtf8(e.what()));
       throw;
     }
-    frm.ResetWindow();
-    frm.TeardownEngine();
     found = corpus != nullptr;
     if (found) {
+      frm.ResetWindow();
+      frm.TeardownEngine();
       frm.CorpusFiles() = std::move(files);
       frm.CorpusBytes = bytes;
       frm.CorpusFolder = path;

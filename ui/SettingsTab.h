@@ -102,8 +102,8 @@ class TSettingsTab : public QWidget {
   // A file chosen with the open dialog in the program folder, trimmed; empty
   // when cancelled or blank.
   QString ChooseListFile();
-  // The folder label and the first lines of a load's log.
-  void LogLoadStart(const QString& folder);
+  // The log of a load that failed: the folder tried and the message.
+  void LogLoadFailed(const QString& folder, const QString& message);
 
   TfrmMain& frm;
 };

@@ -19,6 +19,9 @@ namespace korvelin {
 
 namespace {
 
+// The refused files a message names before it leaves the rest to the report.
+constexpr int kFilesNamedInMessage = 5;
+
 // The extension of name (from its last ".") equals ext, ASCII letters in
 // either case: on the desktop systems corpora come from, "X.TXT" is a text
 // file as much as "x.txt".
@@ -154,15 +157,22 @@ void CheckAnsiFiles(const TStrList& files, const std::string& reportPath, TProgr
     prog.Step();
     const std::string path(Trim(files[i]));
     if (path.empty() || !FileExists(path)) continue;
-    const std::string name(ExtractFileName(path));
+    // Files are named by their whole path: a corpus may hold files of the
+    // same name in several folders, and the user has to find the one.
     if (!IsAnsiFile(path))
-      report.Add(name + " is NOT ansi text file;");
+      report.Add(path + " is NOT ansi text file;");
     else if (!IsTextFile(path))
-      report.Add(name + " is NOT text file;");
+      report.Add(path + " is NOT text file;");
   }
   if (report.Empty()) return;
   report.SaveToFile(reportPath);
-  throw EKorvelinError(std::to_string(report.Count()) + " file(s) in Non-ANSI format, see:\n\r" + reportPath);
+  // The message names the first few files too, so that a front end that
+  // shows it on one line (the command line) or in a box says which they are.
+  std::string message = std::to_string(report.Count()) + " file(s) in Non-ANSI format, see:\n\r" + reportPath;
+  const int shown = std::min(report.Count(), kFilesNamedInMessage);
+  for (int i = 0; i < shown; ++i) message += "\n" + report[i];
+  if (shown < report.Count()) message += "\n(" + std::to_string(report.Count() - shown) + " more)";
+  throw EKorvelinError(message);
 }
 
 }  // namespace korvelin

@@ -34,8 +34,12 @@ bool IsAnsiFile(const std::string& path);
 // False when a byte of the file is 0. Raises when the file cannot be read.
 bool IsTextFile(const std::string& path);
 
-// Checks every listed file; when any fails, writes the list of failures to
-// reportPath (CR LF lines) and raises "<n> file(s) in Non-ANSI format, see:\n\r<reportPath>".
+// Checks every listed file; when any fails, writes the failures to
+// reportPath, one "<path> is NOT ansi text file;" or "<path> is NOT text
+// file;" a line (CR LF), each file by its full path, and raises
+// "<n> file(s) in Non-ANSI format, see:\n\r<reportPath>" followed by the
+// first five of those lines (each after a line feed) and "(<k> more)" when
+// there are more.
 void CheckAnsiFiles(const TStrList& files, const std::string& reportPath, TProgressHook* progress = nullptr);
 
 }  // namespace korvelin

@@ -142,22 +142,41 @@ TEST(FileTests, AnsiAndTextTable) {
   EXPECT_THROW(IsTextFile(d / "absent.txt"), EKorvelinError);
 }
 
-TEST(CheckAnsiFiles, ReportsEveryFailureAndKeepsAnOldReportOnSuccess) {
+TEST(CheckAnsiFiles, ReportsEveryFailureByItsPathAndKeepsAnOldReportOnSuccess) {
   TTempDir d;
   TStrList files;
   files.Add(d.Write("good.txt", "fine"));
-  files.Add(d.Write("bom.txt", "\xEF\xBB\xBFx"));
-  files.Add(d.Write("wide.txt", std::string("a\0b\0", 4)));
+  // Two files of one name in two folders: each is named by its path.
+  files.Add(d.Write("p1/bom.txt", "\xEF\xBB\xBFx"));
+  files.Add(d.Write("p2/bom.txt", std::string("a\0b\0", 4)));
   files.Add("  ");
   files.Add(d / "missing.txt");
   const std::string report = d / "error.log";
-  EXPECT_KV_ERROR(CheckAnsiFiles(files, report), "2 file(s) in Non-ANSI format, see:\n\r" + report);
-  EXPECT_EQ(ReadAll(report), "bom.txt is NOT ansi text file;\r\nwide.txt is NOT text file;\r\n");
+  const std::string lines[] = {d / "p1/bom.txt is NOT ansi text file;", d / "p2/bom.txt is NOT text file;"};
+  EXPECT_KV_ERROR(CheckAnsiFiles(files, report),
+                  "2 file(s) in Non-ANSI format, see:\n\r" + report + "\n" + lines[0] + "\n" + lines[1]);
+  EXPECT_EQ(ReadAll(report), lines[0] + "\r\n" + lines[1] + "\r\n");
 
   TStrList good;
   good.Add(d / "good.txt");
   CheckAnsiFiles(good, report);
-  EXPECT_EQ(ReadAll(report), "bom.txt is NOT ansi text file;\r\nwide.txt is NOT text file;\r\n");
+  EXPECT_EQ(ReadAll(report), lines[0] + "\r\n" + lines[1] + "\r\n");
+}
+
+TEST(CheckAnsiFiles, TheMessageNamesTheFirstFiveAndTheReportEveryOne) {
+  TTempDir d;
+  TStrList files;
+  std::string message = "7 file(s) in Non-ANSI format, see:\n\r" + (d / "error.log");
+  std::string report;
+  for (int i = 0; i < 7; ++i) {
+    files.Add(d.Write("u" + std::to_string(i) + ".txt", std::string("\xFF\xFEh\0", 4)));
+    const std::string line = files[i] + " is NOT ansi text file;";
+    if (i < 5) message += "\n" + line;
+    report += line + "\r\n";
+  }
+  message += "\n(2 more)";
+  EXPECT_KV_ERROR(CheckAnsiFiles(files, d / "error.log"), message);
+  EXPECT_EQ(ReadAll(d / "error.log"), report);
 }
 
 }  // namespace

@@ -13,14 +13,17 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include "ConcordanceTab.h"
 #include "ControlHelpers.h"
 #include "GroupBar.h"
+#include "NGramTab.h"
 #include "PathLabel.h"
 #include "UiTestUtil.h"
 #include "corpus/Corpus.h"
 #include "lemma/Lemma.h"
 #include "query/Search.h"
 #include "query/SmartInput.h"
+#include "statistics/Statistics.h"
 
 namespace korvelin {
 namespace {
@@ -308,7 +311,7 @@ TEST_F(SettingsTab, ANewLoadDropsTheListsAndRewritesTheLog) {
   EXPECT_TRUE(frm->Corpus()->Chinese());
 }
 
-TEST_F(SettingsTab, FoldersWithoutCorpusText) {
+TEST_F(SettingsTab, FoldersWithoutCorpusTextLeaveTheLoadedCorpus) {
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
@@ -317,63 +320,114 @@ TEST_F(SettingsTab, FoldersWithoutCorpusText) {
       {"zero-byte files", {{"a.txt", ""}, {"sub/b.txt", ""}}},
       {"other extensions", {{"A.TEXT", "text"}, {"b.md", "text"}}},
   };
-  Load(SamplesFolder("en"));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TTempDir dir;
-    for (const auto& [name, bytes] : c.files) dir.Write(name, bytes);
-    desktop.Messages.clear();
-    Load(dir.path());
-    EXPECT_EQ(desktop.Messages, QStringList({"No corpus file was found in the selected folder!"}));
-    EXPECT_EQ(desktop.EnabledAtMessage.back(), true);
-    EXPECT_TRUE(desktop.Errors.isEmpty());
-    EXPECT_EQ(frm->Corpus(), nullptr);
-    EXPECT_EQ(frm->SmartInput(), nullptr);
-    EXPECT_TRUE(Log().isEmpty());
-    EXPECT_FALSE(W<QWidget>("gbGlobalSetting")->isEnabled());
-    EXPECT_FALSE(W<QWidget>("gbSettings")->isEnabled());
-    EXPECT_EQ(W<TPathLabel>("lbFolder")->Path(), "");
+  // Without a corpus loaded nothing is; with one, it stays with its log.
+  for (const bool loaded : {false, true}) {
+    if (loaded) Load(SamplesFolder("en"));
+    const TCorpus* before = frm->Corpus();
+    const QStringList log = Log();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (loaded ? ", corpus loaded" : ""));
+      TTempDir dir;
+      for (const auto& [name, bytes] : c.files) dir.Write(name, bytes);
+      desktop.Messages.clear();
+      Load(dir.path());
+      EXPECT_EQ(desktop.Messages, QStringList({"No corpus file was found in the selected folder!"}));
+      EXPECT_EQ(desktop.EnabledAtMessage.back(), true);
+      EXPECT_TRUE(desktop.Errors.isEmpty());
+      EXPECT_EQ(frm->Corpus(), before);
+      EXPECT_EQ(frm->SmartInput() != nullptr, loaded);
+      EXPECT_EQ(Log(), log);
+      EXPECT_EQ(W<QWidget>("gbGlobalSetting")->isEnabled(), loaded);
+      EXPECT_EQ(W<QWidget>("gbSettings")->isEnabled(), loaded);
+      EXPECT_EQ(W<TPathLabel>("lbFolder")->Path(), loaded ? QString::fromStdString(SamplesFolder("en")) : "");
+    }
   }
 }
 
-TEST_F(SettingsTab, RejectedFolders) {
+TEST_F(SettingsTab, RejectedFoldersLeaveTheLoadedCorpusAndItsResults) {
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
-    std::string error;
-    std::string report;  // expected error.log, empty: none written
+    std::string error;   // the message, with "%" for the folder tried
+    std::string report;  // expected error.log, "%" for the folder; empty: none written
   } cases[] = {
       {"UTF-16 file",
-       {{"good.txt", "plain text\r\n"}, {"u16.txt", std::string("\xFF\xFEh\0i\0", 6)}},
-       "1 file(s) in Non-ANSI format, see:\n\r" + (folder / "error.log"),
-       "u16.txt is NOT ansi text file;\r\n"},
+       {{"good.txt", "plain text\r\n"}, {"sub/u16.txt", std::string("\xFF\xFEh\0i\0", 6)}},
+       "1 file(s) in Non-ANSI format, see:\n\r" + (folder / "error.log") + "\n%/sub/u16.txt is NOT ansi text file;",
+       "%/sub/u16.txt is NOT ansi text file;\r\n"},
       {"zero bytes",
        {{"bin.txt", std::string("ab\0cd", 5)}, {"u8bom.txt", "\xEF\xBB\xBFtext"}},
-       "2 file(s) in Non-ANSI format, see:\n\r" + (folder / "error.log"),
-       "bin.txt is NOT text file;\r\nu8bom.txt is NOT ansi text file;\r\n"},
+       "2 file(s) in Non-ANSI format, see:\n\r" + (folder / "error.log") +
+           "\n%/bin.txt is NOT text file;\n%/u8bom.txt is NOT ansi text file;",
+       "%/bin.txt is NOT text file;\r\n%/u8bom.txt is NOT ansi text file;\r\n"},
       {"only blank lines", {{"blank.txt", "   \r\n\r\n"}}, "TCorpus Upper bound(-1) is smaller than lower bound(0)！", ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TTempDir dir;
-    for (const auto& [name, bytes] : c.files) dir.Write(name, bytes);
-    std::filesystem::remove(folder / "error.log");
-    desktop.Errors.clear();
-    Load(dir.path());
-    EXPECT_EQ(desktop.Errors, QStringList({QString::fromStdString(c.error)}));
-    EXPECT_EQ(desktop.EnabledAtMessage.back(), true);
-    if (c.report.empty()) {
-      EXPECT_FALSE(folder.Has("error.log"));
-    } else {
-      EXPECT_EQ(ReadAll(folder / "error.log"), c.report);
+  auto inFolder = [](std::string text, const std::string& dir) {
+    for (size_t p = text.find('%'); p != std::string::npos; p = text.find('%', p + dir.size())) text.replace(p, 1, dir);
+    return QString::fromStdString(text);
+  };
+  auto* pg = W<QTabWidget>("pgMain");
+  for (const bool loaded : {false, true}) {
+    if (loaded) {
+      // A corpus with a search, its statistics and the tab in front.
+      desktop.Errors.clear();
+      LoadFiles({{"a.txt", "the cat sat on the mat\r\n"}}, "kept");
+      Search("cat");
+      W<QPushButton>("btnConcStat")->click();
+      ASSERT_TRUE(desktop.Errors.isEmpty()) << desktop.Errors.join("; ").toStdString();
+      ASSERT_NE(frm->Statistics(), nullptr);
     }
-    EXPECT_EQ(frm->Corpus(), nullptr);
-    EXPECT_EQ(Log().last(), "#Corpus Loading...");
-    EXPECT_FALSE(W<QWidget>("gbGlobalSetting")->isEnabled());
-    EXPECT_FALSE(W("cbxGroupFile")->isEnabled());
-    EXPECT_TRUE(frm->isEnabled());
-    EXPECT_EQ(frm->windowTitle(), "Zentrik Korvelin 1.0 beta 20");
+    const TCorpus* corpus = frm->Corpus();
+    const TStatistics* statistics = frm->Statistics();
+    QWidget* front = pg->currentWidget();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (loaded ? ", corpus loaded" : ""));
+      const QStringList log = Log();
+      TTempDir dir;
+      for (const auto& [name, bytes] : c.files) dir.Write(name, bytes);
+      std::filesystem::remove(folder / "error.log");
+      desktop.Errors.clear();
+      Load(dir.path());
+      const QString error = inFolder(c.error, dir.path());
+      EXPECT_EQ(desktop.Errors, QStringList({error}));
+      EXPECT_EQ(desktop.EnabledAtMessage.back(), true);
+      if (c.report.empty()) {
+        EXPECT_FALSE(folder.Has("error.log"));
+      } else {
+        EXPECT_EQ(QString::fromStdString(ReadAll(folder / "error.log")), inFolder(c.report, dir.path()));
+      }
+      // Nothing of what was loaded goes; the log tells what was tried, each
+      // line whole.
+      EXPECT_EQ(frm->Corpus(), corpus);
+      EXPECT_EQ(frm->Statistics(), statistics);
+      EXPECT_EQ(pg->currentWidget(), front);
+      for (QWidget* tab : {static_cast<QWidget*>(frm->tsConc), static_cast<QWidget*>(frm->tsWordlist)})
+        EXPECT_EQ(pg->isTabEnabled(pg->indexOf(tab)), loaded);
+      EXPECT_EQ(W<QWidget>("gbGlobalSetting")->isEnabled(), loaded);
+      EXPECT_EQ(W("cbxGroupFile")->isEnabled(), loaded);
+      const QStringList now = Log();
+      const QStringList tail = {"#Folder(s) Selected: \t" + QString::fromStdString(dir.path()),
+                                "#Corpus Loading failed: \t" + error.split(QRegularExpression("[\r\n]+")).join(' '),
+                                kRule};
+      if (loaded) {
+        EXPECT_EQ(now.join('\n').toStdString(), (log + tail).join('\n').toStdString());
+      } else {
+        ASSERT_EQ(now.size(), 6) << now.join('\n').toStdString();
+        EXPECT_EQ(now[0], kRule);
+        EXPECT_TRUE(now[1].startsWith(" Zentrik Korvelin 1.0\t")) << now[1].toStdString();
+        EXPECT_EQ(now[2], kRule);
+        EXPECT_EQ(now.mid(3).join('\n').toStdString(), tail.join('\n').toStdString());
+      }
+      EXPECT_EQ(ReadAll(folder / "Korvelin.log"), (now.join("\r\n") + "\r\n").toStdString());
+      EXPECT_TRUE(frm->isEnabled());
+      EXPECT_EQ(frm->windowTitle(), "Zentrik Korvelin 1.0 beta 20");
+    }
   }
+  // The concordance of the corpus kept still answers.
+  desktop.Errors.clear();
+  Search("mat");
+  EXPECT_TRUE(desktop.Errors.isEmpty());
+  EXPECT_EQ(frm->ConcSearch()->HitCount(), 1);
 }
 
 TEST_F(SettingsTab, CancelledAndBlankFolderChoices) {
