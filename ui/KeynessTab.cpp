@@ -153,6 +153,11 @@ void TKeynessTab::Connect() {
   on(lsvKn, &QTableView::doubleClicked, &TKeynessTab::lsvKnDblClick);
   on(plKnFilter->btnFilter, &QPushButton::clicked, &TKeynessTab::btnKnFilterClick);
   on(btnKnSave, &QPushButton::clicked, &TKeynessTab::btnKnSaveClick);
+  // A save with distribution gives the list file counts, and "Save
+  // Distribution" decides whether they are shown: the keywords in view
+  // follow at once.
+  on(frm.tsWordlist->btnWlSave, &QPushButton::clicked, &TKeynessTab::FileCountsChanged);
+  on(frm.tsWordlist->cbxWlShowDist, &QCheckBox::toggled, &TKeynessTab::FileCountsChanged);
   // The comparison reads the hits of its terms from the list: it goes
   // before the list does.
   connect(&frm, &TfrmMain::NGramListAboutToBeDiscarded, this, &TKeynessTab::ResetTab);
@@ -272,10 +277,13 @@ void TKeynessTab::btnKnLoadListClick() {
 void TKeynessTab::edtRefCorpusSizeChange() {
   const double value = edtRefCorpusSize->value();
   const bool fits = value != 0 && value >= static_cast<double>(FRefHint);
-  SetColour(edtRefCorpusSize, QPalette::Text, fits ? Qt::black : Qt::red);
-  btnKnCount->setEnabled(fits && value > 0 && FKeyness != nullptr && FRefHint > 0);
+  // Before a list is loaded there is no size to fall short of: the box
+  // shows its 0 in black and tells nothing.
+  const bool loaded = FRefHint > 0;
+  SetColour(edtRefCorpusSize, QPalette::Text, fits || !loaded ? Qt::black : Qt::red);
+  btnKnCount->setEnabled(fits && value > 0 && FKeyness != nullptr && loaded);
   // The hint tells the size the list was loaded with.
-  edtRefCorpusSize->setToolTip(fits ? QString() : QString::number(FRefHint));
+  edtRefCorpusSize->setToolTip(fits || !loaded ? QString() : QString::number(FRefHint));
 }
 
 void TKeynessTab::edtRefCorpusSizeDblClick() {
@@ -355,6 +363,15 @@ void TKeynessTab::ShowList(bool newColumns) {
   FModel->Show(std::move(columns), {}, FKeyness->RowCount());
   FModel->SetMutedRows(muted);
   ApplyColumnWidths(lsvKn, *FModel);
+}
+
+void TKeynessTab::FileCountsChanged() {
+  // Nothing counted yet: the count sets the columns.
+  if (!FKeyness || FCountedLabel.isEmpty() || FModel->columnCount() == 0) return;
+  const bool shown = FModel->headerData(2, Qt::Horizontal).toString() == kFileCount;
+  if (shown == FileCountsShown()) return;
+  ShowList(true);
+  RefillFilterColumns();
 }
 
 void TKeynessTab::lsvKnColumnClick(int column) {

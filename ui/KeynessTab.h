@@ -6,12 +6,13 @@
 // on a column head and saved; a keyword's concordance on the N-gram List
 // tab. It also builds the Keyness group of the Settings tab.
 //
-// The comparison copies what it needs of the N-gram list when the
-// "Keyness" button makes it, so a later filter or sort of that list leaves
-// its rows and their concordances as they were. The hits of a keyword are
-// read from the list itself, so whenever the window discards the list (a
-// new count, a collocation count that builds its own, a new corpus) the tab
-// lets go of its comparison first.
+// The comparison copies the terms of the N-gram list when the "Keyness"
+// button makes it, so a later filter or sort of that list leaves its rows
+// and their concordances as they were; file counts are read from the list
+// as rows are painted, so a later save with distribution shows them. The
+// hits of a keyword are read from the list itself too, so whenever the
+// window discards the list (a new count, a collocation count that builds its
+// own, a new corpus) the tab lets go of its comparison first.
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -58,6 +59,9 @@ class TKeynessTab : public QWidget {
   void lsvKnDblClick(const QModelIndex& index);
   void btnKnFilterClick();
   void btnKnSaveClick();
+  // The N-gram list was given file counts, or "Save Distribution" changed:
+  // the keywords in view gain or lose their "File Count" column.
+  void FileCountsChanged();
   // The value filter's columns: "File Count" (when file counts are shown),
   // "Freq.", "Ref-Freq.", the measure; none chosen, the value filter in view.
   void RefillFilterColumns();

@@ -19,24 +19,27 @@ namespace {
 const char* const kKeynessEmpty = "Keyness data were empty\xEF\xBC\x81";
 }  // namespace
 
-TKeyness::TKeyness(const TNGramListOper* list) {
+TKeyness::TKeyness(const TNGramListOper* list) : FList(list) {
   if (!list || list->HitTotal() == 0) throw EKorvelinError("The N-gram list is empty!");
   FChinese = list->Search().Corpus().Chinese();
   FCorpusSize = list->CorpusSize();
-  const bool counts = list->NumGroups() > 0;
   const auto n = static_cast<size_t>(list->VisibleCount());
   FTermStart.reserve(n + 1);
   FTermStart.push_back(0);
   FFreq.reserve(n);
   FItem.reserve(n);
-  if (counts) FFileCount.reserve(n);
   for (const int32_t item : list->View()) {
     FTermText.append(list->ItemTerm(item));
     FTermStart.push_back(FTermText.size());
     FFreq.push_back(list->ItemFreq(item));
     FItem.push_back(item);
-    if (counts) FFileCount.push_back(list->ItemFileCount(item));
   }
+}
+
+bool TKeyness::HasFileCounts() const { return FList->NumGroups() > 0; }
+
+int32_t TKeyness::FileCountOf(int32_t index) const {
+  return FList->ItemFileCount(FItem[static_cast<size_t>(index)]);
 }
 
 void TKeyness::SetCorpusSize(int64_t size) {
@@ -163,7 +166,7 @@ void TKeyness::FilterByValue(uint8_t kind, float minimum, float maximum, TProgre
         double value = 0;
         switch (kind) {
           case 1: value = FFreq[static_cast<size_t>(row)]; break;
-          case 2: value = FFileCount[static_cast<size_t>(row)]; break;
+          case 2: value = FileCountOf(row); break;
           case 3: value = static_cast<double>(RefFreqOf(row)); break;
           case 4: value = FData[static_cast<size_t>(row)].Keyness; break;
           default: break;
@@ -201,7 +204,7 @@ void TKeyness::Sort(uint8_t key, TProgressHook* progress) {
       [&](int32_t row) -> int64_t {
         switch (key) {
           case 1: return FFreq[static_cast<size_t>(row)];
-          case 2: return FFileCount[static_cast<size_t>(row)];
+          case 2: return FileCountOf(row);
           case 3: return RefFreqOf(row);
           default: return ScoreSortKey(FData[static_cast<size_t>(row)].Keyness);
         }
@@ -217,7 +220,7 @@ TKeynessInfo TKeyness::GetItem(int32_t i) const {
   info.Term.assign(Term(idx));
   info.Freq = FFreq[static_cast<size_t>(idx)];
   info.RefFreq = RefFreqOf(idx);
-  info.FileCount = HasFileCounts() ? FFileCount[static_cast<size_t>(idx)] : -1;
+  info.FileCount = HasFileCounts() ? FileCountOf(idx) : -1;
   info.Keyness = FData[static_cast<size_t>(idx)].Keyness;
   return info;
 }
@@ -227,8 +230,9 @@ TStrList TKeyness::FileLines(bool withEffect) const {
   auto& out = lines.MutableItems();
   out.push_back("Corpus Size:\t" + std::to_string(FCorpusSize));
   out.push_back("Ref. Corpus Size:\t" + std::to_string(FRefCorpusSize));
+  const bool fileCounts = HasFileCounts();
   std::string head = "Term(s)\t";
-  if (HasFileCounts()) head += "File Count\t";
+  if (fileCounts) head += "File Count\t";
   if (FShowFreq) head += "Freq.\tRef-Freq.\t";
   head += KeynessMeasureName(FMeasure);
   if (withEffect) head += "\tDirection\tLog Ratio";
@@ -237,7 +241,7 @@ TStrList TKeyness::FileLines(bool withEffect) const {
     const auto i = static_cast<size_t>(idx);
     const int32_t ref = FData[i].RefIndex;
     std::string line(Term(idx));
-    if (HasFileCounts()) line += "\t" + std::to_string(FFileCount[i]);
+    if (fileCounts) line += "\t" + std::to_string(FileCountOf(idx));
     if (FShowFreq) {
       line += "\t" + std::to_string(FFreq[i]) + "\t";
       if (ref >= 0) line += FRefText[static_cast<size_t>(ref)];

@@ -4,13 +4,14 @@
 // that filters narrow and sorts reorder; the keyness file.
 //
 // The comparison copies at creation what it needs of the N-gram list: every
-// visible term with its frequency, the item it came from and, when the list
-// has file groups, its file count. Re-filtering, re-sorting or
-// re-distributing the N-gram list afterwards changes nothing here. The
-// comparison itself never reads the N-gram list again; the hits of a term
-// (for its concordance) are that item's hits in the N-gram list, so whoever
-// shows them must still hold the very list the comparison was made from
-// (the window resets the Keyness tab whenever it discards its N-gram list).
+// visible term with its frequency and the item it came from, so that
+// re-filtering or re-sorting the N-gram list afterwards changes none of its
+// terms. File counts are read from the list whenever they are asked for:
+// the list may be given its distribution after the comparison was made (a
+// save with distribution), and its terms then have file counts. The hits of
+// a term (for its concordance) are that item's hits in the N-gram list too,
+// so the list must outlive the comparison (the window resets the Keyness
+// tab whenever it discards its N-gram list).
 //
 // Reference word list: one "term TAB frequency" a line, in the corpus code
 // page; a line whose term is blank or that holds no tab is skipped, the
@@ -84,8 +85,8 @@ class TKeyness {
   uint8_t Measure() const { return FMeasure; }
   bool CaseSensitive() const { return FCaseSensitive; }
   bool Chinese() const { return FChinese; }
-  // The N-gram list had file groups when the comparison was made.
-  bool HasFileCounts() const { return !FFileCount.empty(); }
+  // The N-gram list has file groups (now: a later distribution counts).
+  bool HasFileCounts() const;
   // Corpus-list entries and reference terms.
   int32_t ListCount() const { return static_cast<int32_t>(FFreq.size()); }
   int32_t RefCount() const { return static_cast<int32_t>(FRefFreq.size()); }
@@ -103,6 +104,8 @@ class TKeyness {
                                                   FTermStart[static_cast<size_t>(index)]);
   }
   int64_t RefFreqOf(int32_t index) const;
+  // The file count of a corpus-list entry, read from the N-gram list.
+  int32_t FileCountOf(int32_t index) const;
 
   TIntArr FIndex;
   bool FCaseSensitive = false;
@@ -114,13 +117,13 @@ class TKeyness {
   int64_t FRefCorpusSize = 0;
   bool FShowFreq = true;
 
-  // The corpus list: terms in one buffer, frequencies, the items they came
-  // from and their file counts (none when the list had no groups).
+  // The N-gram list (not owned) and the corpus list copied from its view:
+  // terms in one buffer, frequencies and the items they came from.
+  const TNGramListOper* FList;
   std::string FTermText;
   std::vector<uint64_t> FTermStart;
   std::vector<int32_t> FFreq;
   std::vector<int32_t> FItem;
-  std::vector<int32_t> FFileCount;
 
   // The reference list in file order: terms, frequencies and their texts.
   std::vector<std::string> FRefTerm;

@@ -182,7 +182,14 @@ TEST(Keyness, FiltersSortsAndFileCounts) {
   EXPECT_KV_ERROR(plain.FilterByValue(1, 5, 2), "The minimum is greater than the maximum!");
   EXPECT_KV_ERROR(plain.FilterByRegex(" ", true), "The filter expression is empty!");
 
+  // File counts are read from the list as they are asked for: a comparison
+  // made before the list was distributed has them once it is.
   list.BuildDistribution(nullptr);
+  ASSERT_TRUE(plain.HasFileCounts());
+  EXPECT_EQ(Rows(plain).at("z").FileCount, 3);
+  EXPECT_EQ(plain.FileLines()[2], "Term(s)\tFile Count\tFreq.\tRef-Freq.\tLog-Likelihood");
+  plain.Sort(2);
+  EXPECT_EQ(plain.GetItem(0).Term, "z");
   TKeyness k(&list);
   ASSERT_TRUE(k.HasFileCounts());
   k.LoadRefList(c.dir.Write("ref.txt", "x\t10\r\ny\t10\r\nz\t10\r\n"), 0);

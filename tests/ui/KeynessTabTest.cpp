@@ -117,6 +117,15 @@ class KeynessTab : public test::TWindowTest {
     NoErrors();
   }
   void NoErrors() const { ASSERT_TRUE(desktop.Errors.isEmpty()) << desktop.Errors.join("; ").toStdString(); }
+  // Before a reference list is loaded the size box holds a plain 0: black,
+  // without a hint, idle.
+  void ExpectNoRefSizeYet() const {
+    auto* size = W<TNumericEdit>("edtRefCorpusSize");
+    EXPECT_EQ(size->value(), 0);
+    EXPECT_EQ(size->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(size->toolTip(), "");
+    EXPECT_FALSE(size->isEnabled());
+  }
 
   TTempDir lists;
 };
@@ -136,7 +145,7 @@ TEST_F(KeynessTab, KeywordsAreScoredAsTheFormulaAndTheCommandLineScoreThem) {
   EXPECT_EQ(Items(W<QComboBox>("cbCorpusSize")), QStringList({"24", "19"}));
   EXPECT_EQ(W<QComboBox>("cbCorpusSize")->currentText(), "19");
   EXPECT_FALSE(W("btnKnCount")->isEnabled());
-  EXPECT_FALSE(W("edtRefCorpusSize")->isEnabled());
+  ExpectNoRefSizeYet();
 
   LoadRef(RefFile(kRef));
   NoErrors();
@@ -299,26 +308,36 @@ TEST_F(KeynessTab, ColumnHeadsSortAndFileCountsAddAColumn) {
   }
 
   // The list saved with its distribution has file counts: with "Save
-  // Distribution" the next comparison shows and filters them.
+  // Distribution" the keywords in view show, sort, filter and save them at
+  // once, without a new comparison.
   SetBox("cbxWlShowDist", true);
+  EXPECT_EQ(Model().columnCount(), 5) << "the list has no file counts yet";
   desktop.SaveNames.push_back(QString::fromStdString(lists / "list.txt"));
   W<QPushButton>("btnWlSave")->click();
-  W<QPushButton>("btnWlKeyness")->click();
-  EXPECT_EQ(Items(W<QComboBox>("cbKnFilterType")),
-            QStringList({"File Count", "Freq.", "Ref-Freq.", "Log-likelihood"}));
-  LoadRef(RefFile(kRef));
-  Count();
   NoErrors();
   ASSERT_EQ(Model().columnCount(), 6);
   EXPECT_EQ(Model().headerData(2, Qt::Horizontal).toString(), "File Count");
+  EXPECT_EQ(Items(W<QComboBox>("cbKnFilterType")),
+            QStringList({"File Count", "Freq.", "Ref-Freq.", "Log-likelihood"}));
   ClickHead("lsvKn", 2);
-  // e is in one file only.
+  // e is in one file only, the others in both.
   EXPECT_EQ(Terms().back(), "e");
-  EXPECT_EQ(Model().Text(4, 2), "1");
+  for (int r = 0; r < Model().rowCount(); ++r)
+    EXPECT_EQ(Model().Text(r, 2), Model().Text(r, 1) == "e" ? "1" : "2") << r;
   FilterByValue("File Count", 2, true);
   EXPECT_EQ(Terms(), (std::vector<std::string>{"a", "b", "x", "y"}));
   Choose(W<QComboBox>("cbKnFilterType"), "Log-likelihood");
   EXPECT_EQ(W<TNumericEdit>("edtKnFilterMin")->decimals(), 4);
+  desktop.SaveNames.push_back(QString::fromStdString(lists / "keywords.txt"));
+  W<QPushButton>("btnKnSave")->click();
+  NoErrors();
+  const std::string saved = ReadAll(lists / "keywords.txt");
+  EXPECT_NE(saved.find("Term(s)\tFile Count\tFreq.\tRef-Freq.\tLog-Likelihood\r\na\t2\t3\t"), std::string::npos)
+      << saved;
+  // Unchecked, the column goes (the saved file keeps what the list has).
+  SetBox("cbxWlShowDist", false);
+  EXPECT_EQ(Model().columnCount(), 5);
+  EXPECT_EQ(Terms(), (std::vector<std::string>{"a", "b", "x", "y"}));
 }
 
 // ---------------------------------------------------------------- filters
@@ -479,6 +498,29 @@ TEST_F(KeynessTab, AChineseReferenceListIsReadInTheCorpusCodePage) {
   EXPECT_EQ(ref["国人"], "");
   FilterByRegex(QStringLiteral("^中"), true, false);
   EXPECT_EQ(Terms(), (std::vector<std::string>{"中国"}));
+}
+
+// The tab right after "Keyness", before a reference list is loaded, on the
+// sample corpora at the window's smallest size and a usual one: the size box
+// as above and no control cut short or laid over another. With
+// KV_SCREENSHOT_DIR set, each is saved there as PNG.
+TEST_F(KeynessTab, TheTabBeforeAReferenceListAsShown) {
+  for (const char* language : {"en", "zh"}) {
+    SCOPED_TRACE(language);
+    Load(test::SamplesFolder(language));
+    ASSERT_NE(frm->Corpus(), nullptr);
+    Compare();
+    NoErrors();
+    for (const QSize size : {QSize(819, 614), QSize(1280, 800)}) {
+      frm->resize(size);
+      frm->show();
+      W<QTabWidget>("pgMain")->setCurrentWidget(&Tab());
+      QCoreApplication::processEvents();
+      ExpectNoRefSizeYet();
+      EXPECT_EQ(test::BadlyShownControls(Tab()), "");
+      test::SaveScreenshot(*frm, QStringLiteral("keyness-empty-%1-%2").arg(QLatin1String(language)).arg(size.width()));
+    }
+  }
 }
 
 // The tab with results as a user sees it, on the sample corpora against the
