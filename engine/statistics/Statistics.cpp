@@ -418,7 +418,7 @@ void TStatistics::BuildItems(const TIntArr& subsetArg, TProgressHook* progress) 
   if (FGroupByText)
     BuildByText(subset, progress);
   else
-    BuildByQueryItem();
+    BuildByQueryItem(subsetArg.empty() ? std::span<const int32_t>() : subset);
   FillRange(FIndex, ItemCount(), 0);
   SetTotalsRows();
 }
@@ -545,17 +545,37 @@ void TStatistics::BuildByText(std::span<const int32_t> subset, TProgressHook* pr
   FItemsCaseSensitive = caseSensitive;
 }
 
-void TStatistics::BuildByQueryItem() {
+void TStatistics::BuildByQueryItem(std::span<const int32_t> subset) {
   const TSearchOper& search = *FSearchOper;
   FHitStart.push_back(0);
   FTermStart.push_back(0);
-  for (int32_t k = 0; k < search.ExprCount(); ++k) {
-    FTermText += search.GetExpr(k);
-    FTermStart.push_back(FTermText.size());
-    FHitStart.push_back(FHitStart.back() + search.ExprHitCount(k));
+  if (subset.empty()) {
+    // Every hit: each query item's block of the hit list as it stands.
+    for (int32_t k = 0; k < search.ExprCount(); ++k) {
+      FTermText += search.GetExpr(k);
+      FTermStart.push_back(FTermText.size());
+      FHitStart.push_back(FHitStart.back() + search.ExprHitCount(k));
+    }
+    FHitList.resize(static_cast<size_t>(FHitStart.back()));
+    std::iota(FHitList.begin(), FHitList.end(), 0);
+  } else {
+    // The hits in view (a filter's or a sample's) are the hits counted: each
+    // query item takes those of its block, ascending, so that its frequency
+    // and its concordance agree with the Hit(s) row.
+    FHitList.assign(subset.begin(), subset.end());
+    std::sort(FHitList.begin(), FHitList.end());
+    size_t at = 0;
+    int64_t blockEnd = 0;
+    for (int32_t k = 0; k < search.ExprCount(); ++k) {
+      FTermText += search.GetExpr(k);
+      FTermStart.push_back(FTermText.size());
+      blockEnd += search.ExprHitCount(k);
+      while (at < FHitList.size() && FHitList[at] < blockEnd) ++at;
+      FHitStart.push_back(static_cast<int32_t>(at));
+    }
+    // Hits past the last block belong to no query item.
+    FHitList.resize(at);
   }
-  FHitList.resize(static_cast<size_t>(FHitStart.back()));
-  std::iota(FHitList.begin(), FHitList.end(), 0);
   FItemsByText = false;
 }
 

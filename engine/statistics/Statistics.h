@@ -111,7 +111,8 @@ class TStatistics {
   // ---- building, filtering, sorting
   // Items from the hits of subset (all hits when it is empty; cut to the hit
   // count when longer); the view becomes every item. "Empty list!" when no
-  // hit text is left after its reduction.
+  // hit text is left after its reduction. One item per query item takes the
+  // hits of subset that its query found, in ascending order.
   void BuildItems(const TIntArr& subset, TProgressHook* progress = nullptr);
   // The file groups (from the settings when they hold a non-blank line, else
   // one per file), the per-file hit lists of the visible items, the counts,
@@ -200,7 +201,8 @@ class TStatistics {
   };
 
   void BuildByText(std::span<const int32_t> subset, TProgressHook* progress);
-  void BuildByQueryItem();
+  // One item per query item with its hits among subset (empty: every hit).
+  void BuildByQueryItem(std::span<const int32_t> subset);
   void SetTotalsRows();
   void Recount(bool groupAware, TProgressHook* progress = nullptr);
   void ComputeTfIdf();

@@ -156,25 +156,41 @@ TEST(Statistics, OneItemPerQueryItemTakesEachBlockOfHits) {
   TSeggedSearchOper& s = c.Batch({"a", "", "b", "zzz", "c"});
   TStatistics st(&s);
   st.SetGroupByText(false);
-  st.BuildItems({5, 6});  // the subset only sets the hit total
-  ASSERT_EQ(st.ItemCount(), 4);
+  // Each query item takes the hits of the subset (a filter's or a sample's,
+  // in any order) that fall in its block, ascending; no subset is every hit.
+  const struct {
+    TIntArr subset;
+    std::vector<TIntArr> hits;  // a, b, zzz, c
+  } cases[] = {
+      {{}, {{0, 1, 2, 3}, {4, 5}, {}, {6, 7, 8}}},
+      {{5, 6}, {{}, {5}, {}, {6}}},
+      {{8, 0, 5, 2}, {{0, 2}, {5}, {}, {8}}},
+  };
+  for (const auto& c : cases) {
+    st.BuildItems(c.subset);
+    ASSERT_EQ(st.ItemCount(), 4);
+    int64_t sum = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(st.GetItemHits(i), c.hits[static_cast<size_t>(i)]) << i;
+      sum += st.ItemFreq(i);
+    }
+    EXPECT_EQ(st.HitTotal(), c.subset.empty() ? 9 : static_cast<int64_t>(c.subset.size()));
+    EXPECT_EQ(sum, st.HitTotal()) << "the items hold the hits counted";
+  }
   EXPECT_EQ(st.ItemTerm(0), "a");
-  EXPECT_EQ(st.GetItemHits(0), (TIntArr{0, 1, 2, 3}));
-  EXPECT_EQ(st.GetItemHits(1), (TIntArr{4, 5}));
-  EXPECT_EQ(st.GetItemHits(2), TIntArr{});
   EXPECT_EQ(st.ItemTerm(3), "c");
-  EXPECT_EQ(st.GetItemHits(3), (TIntArr{6, 7, 8}));
-  EXPECT_EQ(st.HitTotal(), 2);
+
+  st.BuildItems({5, 6});
   ASSERT_EQ(st.Totals().size(), 3u);
   EXPECT_EQ(st.Totals()[0].Caption, "Size");
   EXPECT_EQ(st.Totals()[0].Total, 10);
   EXPECT_EQ(st.Totals()[2].Caption, "Item(s)");
   EXPECT_EQ(st.Totals()[2].Total, 4);
 
-  // Sorting by frequency: ties (zzz has 0, but a/c differ) go by term.
+  // Sorting by frequency: b and c (1 each), then a and zzz (0), ties by term.
   const TIntArr expected = test::ReferenceSort(st, 1, -1);
   st.Sort(1, -1);
-  EXPECT_EQ(st.View(), (TIntArr{0, 3, 1, 2}));
+  EXPECT_EQ(st.View(), (TIntArr{1, 3, 0, 2}));
   EXPECT_EQ(st.View(), expected);
   // Sorting by term while every item is visible restores the query order.
   st.Sort(0, -1);

@@ -5,15 +5,20 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 
 #include "ConcordanceTab.h"
+#include "NumericEdit.h"
 #include "StatisticsTab.h"
 #include "UiTestUtil.h"
 #include "query/Search.h"
@@ -137,6 +142,43 @@ TEST_F(StatisticsTab, ItemsByHitsOrByQueryItemCountAsARecountDoes) {
   Search("cat", false);
   EXPECT_FALSE(Pages()->isTabVisible(Pages()->indexOf(&Tab())));
   EXPECT_EQ(frm->Statistics(), nullptr);
+}
+
+// "by Regex" after a filter or a sample counts the hits in view: the item's
+// frequency is the Hit(s) total and its concordance shows those hits only.
+TEST_F(StatisticsTab, ByRegexCountsTheHitsInViewAfterAFilterOrASample) {
+  Pets();
+  Choose(W<QComboBox>("cbStatMode"), "by Regex");
+  const std::function<void()> narrowings[] = {
+      [&] {
+        // Hits with "sat" on their right: cat and dog of a.txt.
+        auto* scope = W<QListWidget>("cklConcScope");
+        for (int i = 0; i < 3; ++i) scope->item(i)->setCheckState(i == 2 ? Qt::Checked : Qt::Unchecked);
+        W<QLineEdit>("edtConcFilter")->setText("sat");
+        W<QPushButton>("btnConcFilter")->click();
+        ASSERT_EQ(frm->ResultHits, (TIntArr{0, 1}));
+      },
+      [&] {
+        W<QCheckBox>("cbxConcEnableSample")->click();
+        W<TNumericEdit>("edtConcSample")->setValue(4);
+        W<QPushButton>("btnConcSample")->click();
+        ASSERT_EQ(frm->ResultHits.size(), 4u);
+      },
+  };
+  for (const auto& narrow : narrowings) {
+    Search(kPetQuery, false);
+    narrow();
+    ASSERT_TRUE(desktop.Errors.isEmpty()) << desktop.Errors.join("; ").toStdString();
+    TIntArr inView = frm->ResultHits;
+    std::sort(inView.begin(), inView.end());
+    Stats();
+    const TStatistics& st = *frm->Statistics();
+    ASSERT_EQ(st.ItemCount(), 1);
+    EXPECT_EQ(st.HitTotal(), static_cast<int64_t>(inView.size()));
+    EXPECT_EQ(st.ItemFreq(0), static_cast<int32_t>(inView.size()));
+    Click("r0");
+    EXPECT_EQ(HitLinks(CellPage()), std::vector<int>(inView.begin(), inView.end()));
+  }
 }
 
 TEST_F(StatisticsTab, TheDistributionIsOverFilesWithoutSettingsAndOverGroupsWithThem) {
