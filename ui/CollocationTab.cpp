@@ -439,6 +439,7 @@ void TCollocationTab::btnColCountClick() {
       frm.SetNGramList(std::move(built));
     }
     frm.SetColligate(std::move(run.Counter));
+    FSortKey = 3;
   }
   FCountMeasure = MeasureLabel(cbColMode->currentIndex());
   FCountDataType = cbColDataType->currentText();
@@ -517,7 +518,9 @@ void TCollocationTab::lsvColColumnClick(int column) {
   if (counter == nullptr || column <= 0 || column > 4) return;
   {
     TBusyScope busy(frm.Busy());
-    counter->Sort(static_cast<uint8_t>(column - 1), &frm.Busy());
+    const auto key = static_cast<uint8_t>(column - 1);
+    counter->Sort(key, &frm.Busy());
+    FSortKey = key;
   }
   ShowList(false);
 }
@@ -535,11 +538,13 @@ void TCollocationTab::btnColFilterClick() {
   try {
     TBusyScope busy(frm.Busy());
     if (!plColFilter->cbxFilterLoop->isChecked()) {
-      // From all rows again, less what the settings exclude.
+      // From all rows again, less what the settings exclude, in the order
+      // shown.
       counter->ResetView();
       TCollocationSettings s = CountSettings();
       s.ByRegexList = !counter->RegexList().empty();
       ExcludeCollocatesBySettings(*counter, *frm.Corpus(), s, &frm.Busy());
+      counter->Sort(FSortKey, &frm.Busy());
     }
     if (plColFilter->ByRegex()) {
       counter->SetFilterCaseSensitive(plColFilter->cbxFilterCase->isChecked());

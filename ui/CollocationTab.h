@@ -126,6 +126,9 @@ class TCollocationTab : public QWidget {
 
   TfrmMain& frm;
   TListModel* FModel;
+  // The sort key of the order shown (a count sorts by the score): a filter
+  // that starts from all rows again gives them in that order.
+  uint8_t FSortKey = 3;
   std::unique_ptr<TItemConcordance> FItemHits;
   // What the last count was made with: its measure label and data type.
   QString FCountMeasure;

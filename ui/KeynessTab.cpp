@@ -309,6 +309,7 @@ void TKeynessTab::btnKnCountClick() {
     FKeyness->SetCorpusSize(settings.CorpusSize);
     FKeyness->SetCaseSensitive(cbxKnCase->isChecked());
     RunKeyness(*FKeyness, settings, &frm.Busy());
+    FSortKey = 4;
     FCountedLabel = MeasureLabel();
     btnKnSave->setEnabled(true);
     ShowList(true);
@@ -383,6 +384,7 @@ void TKeynessTab::lsvKnColumnClick(int column) {
   {
     TBusyScope busy(frm.Busy());
     FKeyness->Sort(key, &frm.Busy());
+    FSortKey = key;
   }
   ShowList(false);
 }
@@ -418,9 +420,11 @@ void TKeynessTab::btnKnFilterClick() {
   try {
     TBusyScope busy(frm.Busy());
     if (!panel.cbxFilterLoop->isChecked()) {
-      // From every term again, less what the settings exclude.
+      // From every term again, less what the settings exclude, in the order
+      // shown.
       FKeyness->ResetView();
       ExcludeByKeynessSettings(*FKeyness, CountSettings(), &frm.Busy());
+      FKeyness->Sort(FSortKey, &frm.Busy());
     }
     if (panel.ByRegex()) {
       FKeyness->SetFilterCaseSensitive(panel.cbxFilterCase->isChecked());

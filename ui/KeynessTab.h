@@ -105,6 +105,9 @@ class TKeynessTab : public QWidget {
 
   TfrmMain& frm;
   TListModel* FModel;
+  // The sort key of the order shown (a count sorts by the measure): a filter
+  // that starts from every term again gives its rows in that order.
+  uint8_t FSortKey = 4;
   std::unique_ptr<TKeyness> FKeyness;
   // The reference file (its path, as the label's hint) and the size it
   // loaded with; 0 while none is loaded.

@@ -266,6 +266,7 @@ void TNGramTab::btnWlCountClick() {
     // corpus need not fit in memory side by side.
     ResetTab();
     frm.SetNGramList(MakeNGramList(*corpus, settings, &frm.Busy()));
+    FSortKey = 1;
     const TNGramListOper& list = *frm.NGramList();
     if (list.HitTotal() > 0) {
       btnWlSave->setEnabled(true);
@@ -292,7 +293,9 @@ void TNGramTab::lsvWLColumnClick(int column) {
   if (list == nullptr || column == 0) return;
   {
     TBusyScope busy(frm.Busy());
-    list->Sort(column == 1 ? 0 : 1, -1, &frm.Busy());
+    const uint8_t key = column == 1 ? 0 : 1;
+    list->Sort(key, -1, &frm.Busy());
+    FSortKey = key;
   }
   ShowList(false);
 }
@@ -368,9 +371,11 @@ void TNGramTab::btnWlFilterClick() {
   try {
     TBusyScope busy(frm.Busy());
     if (!panel.cbxFilterLoop->isChecked()) {
-      // From the whole list again, less what the settings exclude.
+      // From the whole list again, less what the settings exclude, in the
+      // order shown.
       list->ResetView(&frm.Busy());
       ExcludeByNGramSettings(*list, *frm.Corpus(), CountSettings(), &frm.Busy());
+      list->Sort(FSortKey, -1, &frm.Busy());
     }
     if (byRegex) {
       list->SetFilterCaseSensitive(panel.cbxFilterCase->isChecked());

@@ -109,6 +109,9 @@ class TNGramTab : public QWidget {
 
   TfrmMain& frm;
   TListModel* FModel;
+  // The sort key of the order shown (a count sorts by frequency): a filter
+  // that starts from the whole list again gives its rows in that order.
+  uint8_t FSortKey = 1;
   std::unique_ptr<TItemConcordance> FItemHits;
 };
 

@@ -442,7 +442,7 @@ TEST_F(CollTab, FiltersWithAndWithoutLoopAndSavingKeepsTheViewsRowsAndOrder) {
   EXPECT_EQ(Terms(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(Rows(), where([](const TRow& r) { return r.Conc >= 2 && r.Coll >= 4; }));
   // Without Loop it starts again from all rows (less punctuation and
-  // numbers), in row order.
+  // numbers), in the order shown: by term here.
   FilterByValue("Coll-Freq.", 2, false);
   EXPECT_EQ(Terms(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(Rows(), where([](const TRow& r) { return r.Coll >= 2; }));
@@ -481,6 +481,13 @@ TEST_F(CollTab, FiltersWithAndWithoutLoopAndSavingKeepsTheViewsRowsAndOrder) {
     lines.push_back(row);
   }
   EXPECT_EQ(lines, shown);
+
+  // Without Loop from all rows again, still by Coll-Freq. as shown (ties by
+  // term).
+  FilterByValue("Conc-Freq.", 1, false);
+  std::vector<TRow> byColl = where([](const TRow& r) { return r.Conc >= 1; });
+  std::stable_sort(byColl.begin(), byColl.end(), [](const TRow& a, const TRow& b) { return a.Coll > b.Coll; });
+  EXPECT_EQ(Rows(), byColl);
 
   // A filter that keeps nothing leaves nothing to save.
   FilterByRegex("^zz$", true, false);

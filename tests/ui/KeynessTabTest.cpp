@@ -353,6 +353,13 @@ TEST_F(KeynessTab, FiltersWithAndWithoutLoopAndTheSavedFileHoldsTheRowsInView) {
   Count();
   NoErrors();
   EXPECT_EQ(Model().rowCount(), 5);
+  const std::vector<std::string> byScore = Terms();
+  auto inView = [](const std::vector<std::string>& order, auto keep) {
+    std::vector<std::string> kept;
+    for (const std::string& t : order)
+      if (keep(t)) kept.push_back(t);
+    return kept;
+  };
   // Right after a count no column is chosen: the filter reads the score,
   // to four decimals.
   EXPECT_EQ(W<QComboBox>("cbKnFilterType")->currentIndex(), -1);
@@ -365,14 +372,19 @@ TEST_F(KeynessTab, FiltersWithAndWithoutLoopAndTheSavedFileHoldsTheRowsInView) {
   ASSERT_FALSE(kept.empty());
 
   // Loop narrows the list in view; without Loop the filter starts from
-  // every term again (in the list's order), less the excluded ones.
+  // every term again, less the excluded ones, in the order shown (by score).
   FilterByValue("Freq.", 5, true);
   for (const std::string& t : Terms()) EXPECT_TRUE(t == "x" || t == "b") << t;
   FilterByValue("Freq.", 3, false);
-  EXPECT_EQ(Terms(), (std::vector<std::string>{"x", "b", "y", "a"}));
+  EXPECT_EQ(Terms(), inView(byScore, [](const std::string& t) { return kFreq.at(t) >= 3; }));
   FilterByRegex("[xb]", true, true);
-  EXPECT_EQ(Terms(), (std::vector<std::string>{"y", "a"}));
+  EXPECT_EQ(Terms(), inView(byScore, [](const std::string& t) { return t == "y" || t == "a"; }));
   EXPECT_EQ(W<QLabel>("lbKnInfo")->text(), "2 hit(s).");
+  // Sorted by frequency, a filter without Loop keeps that order.
+  ClickHead("lsvKn", 2);
+  FilterByValue("Freq.", 3, false);
+  EXPECT_EQ(Terms(), (std::vector<std::string>{"x", "b", "y", "a"}));
+  FilterByRegex("[bx]", true, true);
 
   // Saved after a filter: the rows in view, in view order.
   ClickHead("lsvKn", 1);

@@ -198,10 +198,19 @@ TEST_F(NGramTab, ValueFiltersNarrowTheListWithLoopAndStartAgainWithout) {
   // With Loop the second filter narrows the first result.
   FilterByValue(3, true);
   EXPECT_EQ(Terms(), (std::vector<std::string>{"x", "b"}));
-  // Without, it starts from the whole list (in term order): every item of
-  // 3 or more, and still none that the exclusion removes ("." 3 times).
+  // Without, it starts from the whole list again, in the order shown (by
+  // frequency): every item of 3 or more, and still none that the exclusion
+  // removes ("." 3 times).
+  FilterByValue(3, false);
+  EXPECT_EQ(Terms(), (std::vector<std::string>{"x", "b", "y", "a"}));
+  // Sorted by term, and back by frequency: each order is kept.
+  QHeaderView* head = W<QTableView>("lsvWL")->horizontalHeader();
+  emit head->sectionClicked(1);
   FilterByValue(3, false);
   EXPECT_EQ(Terms(), (std::vector<std::string>{"a", "b", "x", "y"}));
+  emit head->sectionClicked(2);
+  FilterByValue(3, false);
+  EXPECT_EQ(Terms(), (std::vector<std::string>{"x", "b", "y", "a"}));
   EXPECT_TRUE(W("btnWlSave")->isEnabled());
   // Nothing left: the list shows its totals only and cannot be saved.
   FilterByValue(100, true);
@@ -215,9 +224,10 @@ TEST_F(NGramTab, PatternFiltersKeepOrExcludeAndTheExclusionSurvivesAFilterWithou
   FilterByRegex("[xb]", true, true);
   EXPECT_EQ(Terms(), (std::vector<std::string>{"y", "a", "e"}));
   EXPECT_EQ(W<QLineEdit>("edtWlFilterExpr")->palette().color(QPalette::Text), QColor(Qt::red));
-  // Without Loop from the whole list again: "." and "2000" stay out.
+  // Without Loop from the whole list again, by frequency as shown: "." and
+  // "2000" stay out.
   FilterByRegex(".", false, false);
-  EXPECT_EQ(Terms(), (std::vector<std::string>{"a", "b", "e", "x", "y"}));
+  EXPECT_EQ(Terms(), (std::vector<std::string>{"x", "b", "y", "a", "e"}));
   FilterByRegex("^[0-9.]", false, false);
   EXPECT_TRUE(Terms().empty());
 
@@ -303,7 +313,7 @@ TEST_F(NGramTab, SavedWithTheDistributionWhichThenFeedsTheValueFilter) {
   FilterByValue(1, true, "two Freq.");
   EXPECT_EQ(Terms(), (std::vector<std::string>{"x", "b", "y", "a"}));
   FilterByValue(2, false, "File Count");
-  EXPECT_EQ(Terms(), (std::vector<std::string>{"a", "b", "x", "y"}));
+  EXPECT_EQ(Terms(), (std::vector<std::string>{"x", "b", "y", "a"}));
   Choose(W<QComboBox>("cbWlFilterType"), "TF-IDF");
   EXPECT_EQ(W<TNumericEdit>("edtWlFilterMin")->decimals(), 4);
 
