@@ -362,15 +362,39 @@ void TCollocationTab::cbColSpanChange() {
   UpdateCountEnabled();
 }
 
+int TCollocationTab::SpanBound(bool left) const {
+  const QComboBox* conc = left ? frm.tsConc->cbConcLeftSpan : frm.tsConc->cbConcRightSpan;
+  int bound = std::max(conc->currentIndex(), 0);
+  // A concordance's contexts are cut once, with the spans of its search: a
+  // collocate farther out is not in them, and a wider span cannot be
+  // counted until the search is made again.
+  if (TSeggedDisplay* display = frm.ConcDisplay(); display != nullptr && display->SpansCut())
+    bound = std::min(bound, left ? display->Spans().LeftSpan() : display->Spans().RightSpan());
+  return bound;
+}
+
 void TCollocationTab::ConcLeftSpanChange() {
-  FillNumberCombo(cbColLeftSpan, 0, std::max(frm.tsConc->cbConcLeftSpan->currentIndex(), 0), 0);
+  FillNumberCombo(cbColLeftSpan, 0, SpanBound(true), 0);
   cbColSpanChange();
 }
 
 void TCollocationTab::ConcRightSpanChange() {
-  const int span = std::max(frm.tsConc->cbConcRightSpan->currentIndex(), 0);
+  const int span = SpanBound(false);
   FillNumberCombo(cbColRightSpan, 0, span, std::min(span, 1));
   cbColSpanChange();
+}
+
+void TCollocationTab::RefreshSpanBounds() {
+  bool changed = false;
+  for (QComboBox* combo : {cbColLeftSpan, cbColRightSpan}) {
+    const int bound = SpanBound(combo == cbColLeftSpan);
+    if (combo->count() == bound + 1) continue;
+    const int chosen = std::min(std::max(combo->currentIndex(), 0), bound);
+    changed = changed || chosen != combo->currentIndex();
+    FillNumberCombo(combo, 0, bound, chosen);
+  }
+  // The length list follows the chosen spans, not their bounds.
+  if (changed) cbColSpanChange();
 }
 
 void TCollocationTab::cbxColByExprClick() {
@@ -429,6 +453,11 @@ void TCollocationTab::btnColCountClick() {
   s.BeforeNGramBuild = [this] { frm.tsWordlist->ResetTab(); };
   {
     TBusyScope busy(frm.Busy());
+    // The concordance shows the sides of its Concordance tab's spans on the
+    // next page it writes; a counter takes no more than the sides shown, so
+    // they are those spans (at least the ones chosen here) now.
+    const auto [concLeft, concRight] = ReadSpans(frm.tsConc->cbConcLeftSpan, frm.tsConc->cbConcRightSpan);
+    frm.ConcDisplay()->SetSpans(concLeft, concRight);
     // Collocation counts punctuation tokens in the corpus size.
     frm.AttachBaseInfo(true);
     TCollocationRun run = RunCollocation(*frm.ConcDisplay(), frm.ResultHits, s, &frm.Busy());

@@ -71,9 +71,13 @@ class TCollocationTab : public QWidget {
   void cbColItemPageChange();
   void wbColLinesBeforeNavigate2(const QString& target);
   void btnColSaveClick();
-  // The Concordance tab's spans bound these: each offers 0 to its span.
+  // The Concordance tab's spans bound these: each offers 0 to its span, and
+  // no more than the concordance in view was cut with.
   void ConcLeftSpanChange();
   void ConcRightSpanChange();
+  // The span lists bounded again (a new concordance may be cut wider or
+  // narrower), each keeping its choice where it still can be counted.
+  void RefreshSpanBounds();
 
   // The tab.
   QWidget* plColCount;
@@ -118,6 +122,9 @@ class TCollocationTab : public QWidget {
   void ShowInfo();
   void FillFilterTypes();
   void UpdateCountEnabled();
+  // The widest span of a side that can be counted: the Concordance tab's
+  // span, and no more than the concordance in view was cut with.
+  int SpanBound(bool left) const;
   void CollapseLines();
   void ShowLines();
   QString Term(int r) const;

@@ -221,7 +221,11 @@ void TfrmMain::SetConcSearch(std::unique_ptr<TSeggedSearchOper> search) {
   FConcSearch = std::move(search);
 }
 
-void TfrmMain::SetConcDisplay(std::unique_ptr<TSeggedDisplay> display) { FConcDisplay = std::move(display); }
+void TfrmMain::SetConcDisplay(std::unique_ptr<TSeggedDisplay> display) {
+  FConcDisplay = std::move(display);
+  // The collocation spans offered follow the concordance they count over.
+  tsCol->RefreshSpanBounds();
+}
 
 void TfrmMain::FreeConcordance() {
   FColligate.reset();

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QTabWidget>
 #include <QTableView>
 #include <algorithm>
@@ -84,6 +86,13 @@ struct TRow {
   std::string Score;
   bool operator==(const TRow&) const = default;
 };
+
+// "0" to hi, as a span list offers them.
+QStringList Numbers(int hi) {
+  QStringList items;
+  for (int i = 0; i <= hi; ++i) items << QString::number(i);
+  return items;
+}
 
 class CollTab : public test::TWindowTest {
  protected:
@@ -209,6 +218,46 @@ TEST_F(CollTab, BothSpansZeroDisableCountAndTheLengthFollowsTheLargerSpan) {
   Choose(W<QComboBox>("cbConcRightSpan"), "4");
   EXPECT_EQ(W<QComboBox>("cbColRightSpan")->currentText(), "1");
   EXPECT_TRUE(W("btnColCount")->isEnabled());
+}
+
+// A concordance's contexts are cut once, with its search's spans: the span
+// lists offer no more, and a new search cut wider offers its spans.
+TEST_F(CollTab, TheSpanListsOfferOnlyWhatTheConcordanceWasCutWith) {
+  auto countedWith = [&](int left, int right) {
+    Errorless();
+    EXPECT_EQ(LastEntry().value(3), QString("Word/Span=%1,%2/N-Length=1").arg(left).arg(right));
+    EXPECT_EQ(Sorted(Rows()), Expected(Recount(kFiles, "x", left, right), left, right, cmLogLikelihood, false));
+  };
+  LoadFiles(kFiles);
+  Search("x");  // cut with 5 and 5
+  Choose(W<QComboBox>("cbConcLeftSpan"), "8");
+  Choose(W<QComboBox>("cbConcRightSpan"), "10");
+  EXPECT_EQ(Items(W<QComboBox>("cbColLeftSpan")), Numbers(5));
+  EXPECT_EQ(Items(W<QComboBox>("cbColRightSpan")), Numbers(5));
+  Spans("5", "5");
+  W<QPushButton>("btnConcCol")->click();
+  countedWith(5, 5);
+
+  // Searched again with 8 and 10: offered, the choices kept.
+  Search("x");
+  EXPECT_EQ(Items(W<QComboBox>("cbColLeftSpan")), Numbers(8));
+  EXPECT_EQ(Items(W<QComboBox>("cbColRightSpan")), Numbers(10));
+  EXPECT_EQ(W<QComboBox>("cbColLeftSpan")->currentText(), "5");
+  EXPECT_EQ(W<QComboBox>("cbColRightSpan")->currentText(), "5");
+  Spans("8", "10");
+  W<QPushButton>("btnConcCol")->click();
+  countedWith(8, 10);
+
+  // Narrowed, a collocate's concordance shown with the narrow side, widened
+  // again: the count takes the span chosen.
+  Choose(W<QComboBox>("cbConcLeftSpan"), "3");
+  EXPECT_EQ(Items(W<QComboBox>("cbColLeftSpan")), Numbers(3));
+  DoubleClick(0);
+  Errorless();
+  Choose(W<QComboBox>("cbConcLeftSpan"), "8");
+  Spans("8", "10");
+  W<QPushButton>("btnColCount")->click();
+  countedWith(8, 10);
 }
 
 // ---------------------------------------------------------------- counting
@@ -543,6 +592,48 @@ TEST_F(CollTab, ACollocatesConcordanceHighlightsItWithPagesAndParagraphs) {
   Errorless();
   EXPECT_EQ(Pages()->currentWidget(), frm->tsConc);
   EXPECT_TRUE(folder.Has("para.htm"));
+}
+
+// The tab with the collocates of the samples as a user sees it, at the
+// window's smallest size and a usual one, its span lists those the
+// concordance was cut with (8 and 3): no control cut short or laid over
+// another. With KV_SCREENSHOT_DIR set, the tab and the open left span list
+// are saved there as PNG.
+TEST_F(CollTab, TheSpanListsOfTheSamplesAsShown) {
+  const struct {
+    const char* language;
+    QString query;
+  } cases[] = {{"en", QStringLiteral("time")}, {"zh", QString::fromUtf8("宝玉")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    Load(test::SamplesFolder(c.language));
+    ASSERT_NE(frm->Corpus(), nullptr);
+    Choose(W<QComboBox>("cbConcLeftSpan"), "8");
+    Choose(W<QComboBox>("cbConcRightSpan"), "3");
+    Search(c.query);
+    Errorless();
+    Spans("8", "3");
+    W<QPushButton>("btnConcCol")->click();
+    Errorless();
+    ASSERT_GT(Model().rowCount(), 10);
+    auto* left = W<QComboBox>("cbColLeftSpan");
+    for (const QSize size : {QSize(819, 614), QSize(1280, 800)}) {
+      frm->resize(size);
+      frm->show();
+      Pages()->setCurrentWidget(&Tab());
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Items(left), Numbers(8));
+      EXPECT_EQ(Items(W<QComboBox>("cbColRightSpan")), Numbers(3));
+      EXPECT_EQ(test::BadlyShownControls(Tab()), "");
+      const QString name = QStringLiteral("%1-%2").arg(QLatin1String(c.language)).arg(size.width());
+      test::SaveScreenshot(*frm, QStringLiteral("coll-spans-") + name);
+      left->showPopup();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(left->view()->model()->rowCount(), 9);
+      test::SaveScreenshot(*left->view()->window(), QStringLiteral("coll-left-span-list-") + name);
+      left->hidePopup();
+    }
+  }
 }
 
 }  // namespace
