@@ -284,6 +284,8 @@ void TSettingsTab::LogLoadFailed(const QString& folder, const QString& message) 
     frm.LogLine(QStringLiteral("-"), true);
     frm.LogLine(QStringLiteral(" Zentrik Korvelin 1.0\t") + Now());
     frm.LogLine(QStringLiteral("-"));
+  } else if (!mmLog->toPlainText().endsWith(QString(58, QLatin1Char('-')))) {
+    frm.LogLine(QStringLiteral("-"));
   }
   frm.LogLine(QStringLiteral("#Folder(s) Selected: \t") + folder);
   // One line, however many lines the message has.

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
@@ -18,6 +19,7 @@
 #include "GroupBar.h"
 #include "NGramTab.h"
 #include "PathLabel.h"
+#include "SettingsTab.h"
 #include "UiTestUtil.h"
 #include "corpus/Corpus.h"
 #include "lemma/Lemma.h"
@@ -410,7 +412,9 @@ TEST_F(SettingsTab, RejectedFoldersLeaveTheLoadedCorpusAndItsResults) {
                                 "#Corpus Loading failed: \t" + error.split(QRegularExpression("[\r\n]+")).join(' '),
                                 kRule};
       if (loaded) {
-        EXPECT_EQ(now.join('\n').toStdString(), (log + tail).join('\n').toStdString());
+        // Set off from the entries before by a rule.
+        const QStringList rule = log.last() == kRule ? QStringList() : QStringList({kRule});
+        EXPECT_EQ(now.join('\n').toStdString(), (log + rule + tail).join('\n').toStdString());
       } else {
         ASSERT_EQ(now.size(), 6) << now.join('\n').toStdString();
         EXPECT_EQ(now[0], kRule);
@@ -428,6 +432,13 @@ TEST_F(SettingsTab, RejectedFoldersLeaveTheLoadedCorpusAndItsResults) {
   Search("mat");
   EXPECT_TRUE(desktop.Errors.isEmpty());
   EXPECT_EQ(frm->ConcSearch()->HitCount(), 1);
+  // The log as shown: with KV_SCREENSHOT_DIR set, saved there as PNG.
+  frm->resize(819, 614);
+  frm->show();
+  pg->setCurrentWidget(frm->tsSettings);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(test::BadlyShownControls(*frm->tsSettings), "");
+  test::SaveScreenshot(*frm, QStringLiteral("load-failed-819"));
 }
 
 TEST_F(SettingsTab, CancelledAndBlankFolderChoices) {
