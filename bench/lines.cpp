@@ -48,6 +48,11 @@ void BM_TaggedNormalizer(benchmark::State& state) {
   TTaggedNormalizer n;
   RunNormalizer(state, n, LinesOf("en_tagged_claws7/snli_claws7_sentences.txt"));
 }
+// Brown fiction: contractions and possessives inside tagged words on most lines.
+void BM_TaggedNormalizerBrown(benchmark::State& state) {
+  TTaggedNormalizer n;
+  RunNormalizer(state, n, LinesOf("en_tagged_brown/cn01.txt"));
+}
 void BM_CharSpacer(benchmark::State& state) {
   TCharSpacer n;
   RunNormalizer(state, n, LinesOf("zh_raw_small/hongloumeng.txt"));
@@ -77,6 +82,7 @@ void BM_CountTokens(benchmark::State& state) {
 
 BENCHMARK(BM_EnglishNormalizer);
 BENCHMARK(BM_TaggedNormalizer);
+BENCHMARK(BM_TaggedNormalizerBrown);
 BENCHMARK(BM_CharSpacer);
 BENCHMARK(BM_CountTokens)->Arg(1)->Arg(0);
 BENCHMARK_MAIN();

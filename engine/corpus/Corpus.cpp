@@ -233,11 +233,19 @@ int64_t TCorpus::StoredBytes() const {
 namespace {
 
 // The flags one sample gives: Chinese with 50 bytes of 128 or more;
-// segmented with three spaces that follow a byte other than a space; tagged
-// when segmented and holding three underscores.
+// segmented with three spaces that follow a byte other than a space, and in
+// Chinese only when they are dense: segmented Chinese has a space between
+// most words, while raw Chinese may hold a few (between clauses, around Latin
+// words), so a Chinese sample needs one such space for every three of its
+// characters of more than one byte; tagged when segmented and holding three
+// underscores.
 struct TSampleFlags {
   bool chinese = false, segmented = false, tagged = false;
 };
+
+// One space for every kCharsPerSpace wide characters, at least, makes
+// Chinese text segmented.
+constexpr int64_t kCharsPerSpace = 3;
 
 TSampleFlags SampleFlags(const TFileText& ft, int32_t lineIndex) {
   // The chosen line, or when it is shorter than 500 bytes the file's lines
@@ -254,14 +262,33 @@ TSampleFlags SampleFlags(const TFileText& ft, int32_t lineIndex) {
       flags.chinese = true;
       break;
     }
-  int spaces = 0;
-  for (size_t p = 1; p < sample.size() && spaces <= 2; ++p)
-    if (sample[p] == ' ' && sample[p - 1] != ' ') ++spaces;
+  int64_t spaces = 0;
+  if (!flags.chinese) {
+    for (size_t p = 1; p < sample.size() && spaces <= 2; ++p)
+      if (sample[p] == ' ' && sample[p - 1] != ' ') ++spaces;
+  } else {
+    // Characters are walked whole, as the code page makes them.
+    const TCodePage cp = CodePageFor(true);
+    int64_t wide = 0;
+    bool afterSpace = true;  // a space at the start follows nothing
+    for (size_t p = 0; p < sample.size();) {
+      const size_t len = CharLength(sample, p, cp);
+      const bool space = len == 1 && sample[p] == ' ';
+      if (space && !afterSpace) ++spaces;
+      wide += len > 1;
+      afterSpace = space;
+      p += len;
+    }
+    if (spaces * kCharsPerSpace < wide) spaces = 0;
+  }
   if (spaces >= 3) {
     flags.segmented = true;
+    // Underscores that are characters of their own: the second byte of a
+    // GBK character (臺) can be one.
+    const TCodePage cp = CodePageFor(flags.chinese);
     int underscores = 0;
-    for (char c : sample)
-      if (c == '_' && ++underscores > 2) {
+    for (size_t p = FindAsciiChar(sample, '_', cp); p != std::string::npos; p = FindAsciiChar(sample, '_', cp, p + 1))
+      if (++underscores > 2) {
         flags.tagged = true;
         break;
       }
@@ -410,7 +437,7 @@ namespace {
 constexpr size_t kCopyBelow = size_t{32} << 20;
 }  // namespace
 
-void TCorpus::NormalizeLines(TNormalizerMaker make, TProgressHook* progress) {
+void TCorpus::NormalizeLines(const TNormalizerMaker& make, TProgressHook* progress) {
   const int threads = WorkerThreads();
   if (threads <= 1 || FLines.size() - static_cast<size_t>(FFilesNormalized) <= 1) {
     const std::unique_ptr<TLineNormalizer> normalizer = make();

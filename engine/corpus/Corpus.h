@@ -9,6 +9,7 @@
 // block per line. Views stay valid until the lines are rewritten by
 // NormalizeLines or the corpus is destroyed.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -141,8 +142,8 @@ class TCorpus {
   // The same pass over all cores, one normalizer from make per thread; the
   // files are rewritten in parallel and taken in file order, so lines,
   // errors and the state a cancel leaves are those of the pass above.
-  using TNormalizerMaker = std::unique_ptr<TLineNormalizer> (*)();
-  void NormalizeLines(TNormalizerMaker make, TProgressHook* progress = nullptr);
+  using TNormalizerMaker = std::function<std::unique_ptr<TLineNormalizer>()>;
+  void NormalizeLines(const TNormalizerMaker& make, TProgressHook* progress = nullptr);
   // The files a cancelled pass has rewritten already (0 when none is pending).
   int32_t FilesNormalized() const { return FFilesNormalized; }
   // Which normalizer a pending pass runs with (the caller's own code), so that
@@ -179,6 +180,12 @@ class TCorpus {
   TCodePage CodePage() const { return CodePageFor(FChinese); }
   bool Segmented() const { return FSegmented; }
   bool Tagged() const { return FTagged; }
+  // Raw Chinese: Chinese text neither segmented nor tagged, whose characters
+  // are its tokens. Its lines are spaced out character by character when
+  // prepared, so are queries and term lists typed against it, and its terms
+  // are shown and counted with those spaces taken out again. Every decision
+  // of that kind, in the engine and in the front ends, asks here.
+  bool RawChinese() const { return FChinese && !FSegmented && !FTagged; }
   bool DittoTags() const { return FDittoTags; }
   bool Normalized() const { return FNormalized; }
   TBaseInfo* BaseInfo() const { return FBaseInfo; }

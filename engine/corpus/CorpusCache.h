@@ -21,9 +21,13 @@ namespace korvelin {
 class TCorpus;
 class TProgressHook;
 
-// Raised with every change to the normalizers or to what they are given, so
-// that lines prepared by an older version are never used.
-constexpr int kNormalizerVersion = 1;
+// Raised with every change to the normalizers, to what they are given or to
+// the format detection, so that lines prepared and flags detected by an older
+// version are never used; the N-gram list cache names it too, so that no list
+// counted from older lines is served (2: blanks in raw Chinese are no tokens,
+// apostrophes inside tagged words stay, "--" is a token of its own, raw
+// Chinese with a few spaces is not taken as segmented).
+constexpr int kNormalizerVersion = 2;
 
 // The cache file of a corpus folder in cacheDir.
 std::string CorpusCacheFile(const std::string& cacheDir, const std::string& folder);

@@ -17,16 +17,18 @@ namespace {
 
 // Byte classes of English text: plain bytes are copied, spaces and tabs
 // become one separator, marks are spaced out, and the lead bytes of the GBK
-// marks are looked at together with the byte after them. English corpora are
+// marks are looked at together with the byte after them, a hyphen together
+// with the hyphens after it (two or more make a dash). English corpora are
 // Windows-1252, where the typographic quotes and the em dash are the single
 // bytes 0x91 to 0x94 and 0x97: they are spaced out like their GBK forms, and
 // the right single quote 0x92 is an apostrophe to clitics as well.
-enum : uint8_t { kPlain, kSpace, kMark, kWideLead };
+enum : uint8_t { kPlain, kSpace, kMark, kWideLead, kHyphen };
 constexpr std::array<uint8_t, 256> MakeClasses() {
   std::array<uint8_t, 256> t{};
   t[' '] = t['\t'] = kSpace;
   for (unsigned char c : std::string_view(",.?;:'\"!&[]()`\x91\x92\x93\x94\x97")) t[c] = kMark;
   t[0xA1] = t[0xA3] = kWideLead;
+  t['-'] = kHyphen;
   return t;
 }
 constexpr std::array<uint8_t, 256> kClass = MakeClasses();
@@ -71,7 +73,26 @@ size_t SpaceOutMarks(std::string_view line, char* out) {
   while (i < n) {
     const unsigned char c = s[i];
     const uint8_t k = kClass[c];
-    if (k == kWideLead) {
+    if (k >= kWideLead) {
+      if (k == kHyphen) {
+        // A run of two or more hyphens is a dash, a token of its own; one
+        // hyphen stays inside its word. The run gives at most twice its
+        // length, within the three bytes a byte may take.
+        size_t end = i + 1;
+        while (end < n && s[end] == '-') ++end;
+        if (end - i >= 2) {
+          if (!(Collapse && space)) *p++ = ' ';
+          std::memcpy(p, s + i, end - i);
+          p += end - i;
+          *p++ = ' ';
+          space = true;
+        } else {
+          *p++ = '-';
+          space = false;
+        }
+        i = end;
+        continue;
+      }
       if (i + 1 < n && IsWideMark(c, s[i + 1])) {
         if (!(Collapse && space)) *p++ = ' ';
         *p++ = static_cast<char>(c);
@@ -176,14 +197,6 @@ std::string CollapseOrRaise(std::string line) {
 
 constexpr size_t kLongestRun = 524288;
 
-// Drops trimmable bytes at both ends of buf[0..n); returns the new length.
-size_t TrimInPlace(char* buf, size_t n) {
-  size_t lead = 0;
-  while (lead < n && IsTrimmable(buf[lead])) ++lead;
-  while (n > lead && IsTrimmable(buf[n - 1])) --n;
-  if (lead > 0 && n > lead) std::memmove(buf, buf + lead, n - lead);
-  return n > lead ? n - lead : 0;
-}
 
 }  // namespace
 
@@ -217,10 +230,24 @@ void TEnglishNormalizer::Normalize(std::string_view line, std::string& out) {
   }
 }
 
+namespace {
+// A word is letters, digits and hyphens, with apostrophes inside it
+// (Atlanta's_NP$, didn't_DOD*, o'clock_RB); a quote opens a word only where
+// no letter, digit or hyphen stands before it.
+constexpr std::string_view kTaggedWord = "([a-z0-9-]+(?:'[a-z0-9-]+)*)";
+constexpr std::string_view kNoWordBefore = "(?<![a-z0-9-])";
+
+std::string Concat(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (const std::string_view p : parts) s += p;
+  return s;
+}
+}  // namespace
+
 TTaggedNormalizer::TTaggedNormalizer()
-    : quoted_(std::make_unique<TRegExpr>("'([a-z0-9-]+)'_(\\S+)")),
-      opening_(std::make_unique<TRegExpr>("'([a-z0-9-]+)_")),
-      closing_(std::make_unique<TRegExpr>("([a-z0-9-]+)'_(\\S+)")) {}
+    : quoted_(std::make_unique<TRegExpr>(Concat({kNoWordBefore, "'", kTaggedWord, "'_(\\S+)"}))),
+      opening_(std::make_unique<TRegExpr>(Concat({kNoWordBefore, "'", kTaggedWord, "_"}))),
+      closing_(std::make_unique<TRegExpr>(Concat({kTaggedWord, "'_(\\S+)"}))) {}
 
 TTaggedNormalizer::~TTaggedNormalizer() = default;
 
@@ -273,23 +300,30 @@ void TTaggedNormalizer::Normalize(std::string_view line, std::string& out) {
 
 void TCharSpacer::Normalize(std::string_view line, std::string& out) {
   const size_t n = line.size();
+  const TCodePage cp = cp_;
   // Every byte gives at most two: an ASCII byte and its space, or "? ".
   AppendWith(out, 2 * n, [&](char* buf) {
     char* p = buf;
     for (size_t i = 0; i < n;) {
-      const int len = GbkCharLength(line, i);
+      const size_t len = ValidCharLength(line, i, cp);
       if (len == 1) {
+        // A blank is a boundary, never a token: the space written after
+        // the character before it parts the two.
+        if (IsTrimmable(line[i])) {
+          ++i;
+          continue;
+        }
         *p++ = line[i++];
-      } else if (len == 2) {
-        *p++ = line[i++];
-        *p++ = line[i++];
-      } else {
+      } else if (len == 0) {
         *p++ = '?';
         ++i;
+      } else {
+        for (const size_t end = i + len; i < end;) *p++ = line[i++];
       }
       *p++ = ' ';
     }
-    return TrimInPlace(buf, static_cast<size_t>(p - buf));
+    // Only the separator after the last character is left to drop.
+    return p > buf ? static_cast<size_t>(p - buf) - 1 : 0;
   });
 }
 
@@ -307,17 +341,17 @@ std::string NormalizeTaggedLine(std::string_view line) {
   return out;
 }
 
-std::string SpaceOutChars(std::string_view text) {
-  TCharSpacer n;
+std::string SpaceOutChars(std::string_view text, TCodePage cp) {
+  TCharSpacer n(cp);
   std::string out;
   n.Normalize(text, out);
   return out;
 }
 
-void SpaceOutLines(TStrList& list) {
+void SpaceOutLines(TStrList& list, TCodePage cp) {
   list.BeginUpdate();
   for (int i = 0; i < list.Count(); ++i)
-    if (!IsBlank(list[i])) list.Put(i, SpaceOutChars(Trim(list[i])));
+    if (!IsBlank(list[i])) list.Put(i, SpaceOutChars(Trim(list[i]), cp));
   list.EndUpdate();
 }
 
@@ -346,8 +380,8 @@ bool PrepareCorpusLines(TCorpus& corpus, TProgressHook* progress) {
   // A pass that was cancelled is finished with the normalizer that began it,
   // whatever the flags say now.
   if (corpus.FilesNormalized() == 0) {
-    const bool c = corpus.Chinese(), s = corpus.Segmented(), t = corpus.Tagged();
-    kind = (!t && !c) ? kEnglish : (!t && c && !s) ? kChars : (t && !c) ? kTagged : kNone;
+    const bool c = corpus.Chinese(), t = corpus.Tagged();
+    kind = corpus.RawChinese() ? kChars : (!t && !c) ? kEnglish : (t && !c) ? kTagged : kNone;
     corpus.SetPassKind(kind);
   }
   // Lines from the cache serve when the same pass made them; otherwise the
@@ -360,11 +394,11 @@ bool PrepareCorpusLines(TCorpus& corpus, TProgressHook* progress) {
     corpus.ReloadFiles(progress);
   }
   // One normalizer for each thread of the pass.
-  const TCorpus::TNormalizerMaker make =
-      kind == kEnglish  ? +[]() -> std::unique_ptr<TLineNormalizer> { return std::make_unique<TEnglishNormalizer>(); }
-      : kind == kChars  ? +[]() -> std::unique_ptr<TLineNormalizer> { return std::make_unique<TCharSpacer>(); }
-      : kind == kTagged ? +[]() -> std::unique_ptr<TLineNormalizer> { return std::make_unique<TTaggedNormalizer>(); }
-                        : nullptr;
+  const TCodePage cp = corpus.CodePage();
+  TCorpus::TNormalizerMaker make;
+  if (kind == kEnglish) make = [] { return std::unique_ptr<TLineNormalizer>(std::make_unique<TEnglishNormalizer>()); };
+  if (kind == kChars) make = [cp] { return std::unique_ptr<TLineNormalizer>(std::make_unique<TCharSpacer>(cp)); };
+  if (kind == kTagged) make = [] { return std::unique_ptr<TLineNormalizer>(std::make_unique<TTaggedNormalizer>()); };
   // Segmented or tagged Chinese is used as it stands.
   if (make) corpus.NormalizeLines(make, progress);
   WriteCacheOf(corpus);

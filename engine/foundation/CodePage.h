@@ -40,6 +40,12 @@ inline size_t CharLength(std::string_view s, size_t i, TCodePage cp) {
   if (cp != TCodePage::Gbk || static_cast<unsigned char>(s[i]) < 0x81) return 1;
   return GbkCharLength(s, i) == 2 ? 2 : 1;
 }
+// The byte length of the character that starts at s[i] when the bytes there
+// are a valid character of the code page, or 0 when they are not.
+inline size_t ValidCharLength(std::string_view s, size_t i, TCodePage cp) {
+  if (cp != TCodePage::Gbk) return 1;
+  return static_cast<size_t>(GbkCharLength(s, i));
+}
 // Where the ASCII character c stands as a character of its own in s, at or
 // after from; npos when nowhere.
 size_t FindAsciiChar(std::string_view s, char c, TCodePage cp, size_t from = 0);

@@ -503,17 +503,15 @@ std::vector<TLineBlock> LineBlocks(const TCorpus& corpus, size_t bytes) {
   return blocks;
 }
 
-bool SearchesByCharacter(const TCorpus& corpus) {
-  return corpus.Chinese() && !corpus.Tagged() && !corpus.Segmented();
-}
+bool SearchesByCharacter(const TCorpus& corpus) { return corpus.RawChinese(); }
 
 std::string QueryForCorpus(const TCorpus& corpus, std::string_view query) {
-  return SearchesByCharacter(corpus) ? SpaceOutChars(Trim(query)) : std::string(Trim(query));
+  return corpus.RawChinese() ? SpaceOutChars(Trim(query), corpus.CodePage()) : std::string(Trim(query));
 }
 
 TStrList BatchListForCorpus(const TCorpus& corpus, const TStrList& list) {
   TStrList copy(list.Items());
-  if (SearchesByCharacter(corpus)) SpaceOutLines(copy);
+  if (corpus.RawChinese()) SpaceOutLines(copy, corpus.CodePage());
   return copy;
 }
 

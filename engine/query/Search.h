@@ -177,8 +177,9 @@ struct TContextStarts {
 };
 TContextStarts ContextStarts(std::string_view line, int32_t pos, int32_t len);
 
-// Raw (unsegmented, untagged) Chinese is searched character by character: a
-// query or a batch list typed against such a corpus is spaced out first.
+// Raw Chinese (TCorpus::RawChinese) is searched character by character: a
+// query or a batch list typed against such a corpus is spaced out first, once
+// (text spaced out already comes out as it went in).
 bool SearchesByCharacter(const TCorpus& corpus);
 std::string QueryForCorpus(const TCorpus& corpus, std::string_view query);
 TStrList BatchListForCorpus(const TCorpus& corpus, const TStrList& list);

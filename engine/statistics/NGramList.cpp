@@ -6,6 +6,7 @@
 
 #include "concordance/SortLevels.h"
 #include "corpus/Corpus.h"
+#include "corpus/CorpusCache.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
 #include "foundation/TextFile.h"
@@ -70,6 +71,8 @@ std::string TableIdentity(TLemma* table) {
 std::string NGramCacheFingerprint(const TCorpus& corpus, const TNGramCacheSettings& settings) {
   const uint8_t code = DataTypeFromText(settings.DataTypeName);
   std::string fp = "Korvelin N-gram list cache 1\n";
+  // Lists counted from lines an older normalizer prepared are stale.
+  fp += "Normalizers\t" + std::to_string(kNormalizerVersion) + "\n";
   fp += "N\t" + std::to_string(settings.N) + "\n";
   fp += "DataType\t" + settings.DataTypeName + "\n";
   fp += std::string("Case\t") + (settings.CaseSensitive ? "1" : "0") + "\n";

@@ -6,6 +6,7 @@
 
 #include "CorpusUtil.h"
 #include "corpus/Normalizers.h"
+#include "foundation/CodePage.h"
 #include "TestUtil.h"
 
 namespace korvelin {
@@ -149,6 +150,51 @@ TEST(DetectFormat, Thresholds) {
   }
 }
 
+std::string Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8, TCodePage::Gbk); }
+
+// Chinese is segmented only when its spaces are dense: at least one space
+// (a run of them) for every three characters of more than one byte. Raw
+// Chinese with a few spaces between clauses or around Latin words stays raw.
+TEST(DetectFormat, ChineseIsSegmentedOnlyByDenseSpaces) {
+  auto times = [](const std::string& piece, int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += piece;
+    return t;
+  };
+  const DetectCase cases[] = {
+      {"raw with spaces between clauses",
+       {Gbk("今天天气很好 我们一起去公园散步 看见很多人在那里锻炼身体 有的跑步有的打太极拳 大家都很开心")},
+       0, true, false, false},
+      {"raw with Latin words",
+       {Gbk("我们使用 Windows 系统和 Linux 系统进行测试，结果表明新的方法在 CPU 占用方面明显优于旧的方法。")},
+       0, true, false, false},
+      {"segmented", {Gbk("我们 一起 去 公园 散步 ， 看见 很多 人 在 那里 锻炼 身体 。 有的 跑步 ， 有的 打 太极拳 。")},
+       0, true, true, false},
+      {"segmented with two spaces",
+       {Gbk("我们  一起  去  公园  散步  ，  看见  很多  人  在  那里  锻炼  身体  。  有的  跑步  。")}, 0, true, true,
+       false},
+      {"tagged",
+       {Gbk("我们_r 一起_d 去_v 公园_n 散步_v ，_x 看见_v 很多_m 人_n 在_p 那里_r 锻炼_v 身体_n 。_x 有的_r 跑步_v "
+            "，_x 有的_r 打_v 太极拳_n 。_x")},
+       0, true, true, true},
+      // 臺 is C5 5F: its second byte is no underscore of a tag.
+      {"segmented words ending in 臺", {Gbk(times("舞臺 燈臺 樓臺 ", 6) + "他們 在 那裡 工作 。")}, 0, true, true, false},
+      {"one space for three characters", {Gbk(times("中国人 ", 10) + "x")}, 0, true, true, false},
+      {"one space for four characters", {Gbk(times("中国人民 ", 10) + "x")}, 0, true, false, false},
+  };
+  TTempDir d;
+  int n = 0;
+  for (const auto& c : cases) {
+    std::string text;
+    for (const auto& l : c.lines) text += l + "\r\n";
+    TCorpus corpus(List({d.Write("f" + std::to_string(n++) + ".txt", text)}));
+    corpus.DetectFormat(0, c.line);
+    EXPECT_EQ(std::make_tuple(corpus.Chinese(), corpus.Segmented(), corpus.Tagged()),
+              std::make_tuple(c.chinese, c.segmented, c.tagged))
+        << c.what;
+  }
+}
+
 // The whole-corpus detection: samples spread over the files that have lines,
 // each flag by majority, a tie following the first sample.
 TEST(DetectFormat, SpreadSamplesVoteTheSameWayEveryTime) {
@@ -187,20 +233,23 @@ TEST(DetectFormat, SpreadSamplesVoteTheSameWayEveryTime) {
   }
 }
 
-// On the real corpora every sample agrees, so the vote gives the flags any
-// one sample gives (those of the single-sample rule).
+// On the real corpora, shared and bundled, every sample agrees, so the vote
+// gives the flags any one sample gives (those of the single-sample rule).
 TEST(DetectFormat, HomogeneousCorporaKeepTheirFlags) {
   struct Case {
     const char* folder;
     bool chinese, segmented, tagged;
   } cases[] = {
-      {"en_raw_small", false, true, false},   {"en_tagged_brown", false, true, true},
-      {"en_tagged_claws7", false, true, true}, {"zh_raw_small", true, false, false},
-      {"zh_seg_small", true, true, false},     {"zh_tagged_small", true, true, true},
-      {"zh_tagged_ud", true, true, true},
+      {"samples/en", false, true, false},      {"samples/en-tagged", false, true, true},
+      {"samples/zh", true, false, false},      {"en_raw_small", false, true, false},
+      {"en_tagged_brown", false, true, true},  {"en_tagged_claws7", false, true, true},
+      {"zh_raw_small", true, false, false},    {"zh_seg_small", true, true, false},
+      {"zh_tagged_small", true, true, true},   {"zh_tagged_ud", true, true, true},
   };
   for (const auto& c : cases) {
-    const std::string folder = test::SharedCorpus(c.folder);
+    const std::string_view name = c.folder;
+    const std::string folder =
+        name.starts_with("samples/") ? std::string(KV_SOURCE_DIR) + "/" + c.folder : test::SharedCorpus(c.folder);
     if (folder.empty()) GTEST_SKIP() << "shared corpora not present";
     const auto corpus = test::LoadFolder(folder, false);
     EXPECT_EQ(std::make_tuple(corpus->Chinese(), corpus->Segmented(), corpus->Tagged()),
@@ -234,6 +283,30 @@ TEST(CorpusFormat, CorrectionsSetTheFlags) {
   c.SetFormat(TCorpusFormat::Tagged);
   EXPECT_TRUE(c.Tagged());
   EXPECT_FALSE(c.Segmented());
+}
+
+// Raw Chinese, the one rule the engine and the window ask: Chinese, neither
+// segmented nor tagged, whichever way the flags came about.
+TEST(CorpusFormat, RawChineseIsChineseNeitherSegmentedNorTagged) {
+  TTempDir d;
+  TCorpus c(List({d.Write("a.txt", "a b c d e\n")}));
+  for (const bool chinese : {false, true})
+    for (const bool segmented : {false, true})
+      for (const bool tagged : {false, true}) {
+        c.SetChinese(chinese);
+        c.SetSegmented(segmented);
+        c.SetTagged(tagged);
+        EXPECT_EQ(c.RawChinese(), chinese && !segmented && !tagged) << chinese << segmented << tagged;
+      }
+  // Tagged Chinese chosen as "Tagged" loses its segmented flag and is still
+  // not raw; chosen as "Raw" it is.
+  c.SetChinese(true);
+  c.SetFormat(TCorpusFormat::Segmented);
+  c.SetFormat(TCorpusFormat::Tagged);
+  EXPECT_FALSE(c.Segmented());
+  EXPECT_FALSE(c.RawChinese());
+  c.SetFormat(TCorpusFormat::Raw);
+  EXPECT_TRUE(c.RawChinese());
 }
 
 // Upper-cases a line; raises on a line holding "bad".

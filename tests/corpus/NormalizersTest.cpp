@@ -8,7 +8,9 @@
 
 #include "CorpusUtil.h"
 #include "TestUtil.h"
+#include "corpus/BaseInfo.h"
 #include "corpus/CorpusFiles.h"
+#include "foundation/CodePage.h"
 #include "foundation/Parallel.h"
 #include "foundation/Helpers.h"
 #include "foundation/Progress.h"
@@ -42,6 +44,11 @@ TEST(NormalizeEnglishLine, Table) {
       {"end" + kFullStop, "end " + kFullStop},
       // Windows-1252 quotes and dash: "\x93Don\x92t\x97no!\x94"
       {"\x93" "Don\x92t\x97no,\x91yes\x92\x94", "\x93 Don 't \x97 no , \x91 yes \x92 \x94"},
+      // Two or more hyphens are a dash between words; one stays in its word.
+      {"going--that's all", "going -- that 's all"},
+      {"--but truth--truth", "-- but truth -- truth"},
+      {"wait---no--", "wait --- no --"},
+      {"well-known, x - y -z-", "well-known , x - y -z-"},
       {"", ""},
       {" \t ", ""},
   };
@@ -79,6 +86,22 @@ TEST(NormalizeTaggedLine, QuotesBecomeTokensOfTheirOwn) {
   for (const auto& c : cases) EXPECT_EQ(NormalizeTaggedLine(c.in), c.out) << c.in;
 }
 
+// An apostrophe inside a word is part of it: lines of the Brown corpus, whose
+// quotes are tokens of their own already, come out as they went in.
+TEST(NormalizeTaggedLine, ApostrophesInsideWordsStay) {
+  const char* lines[] = {
+      "The_AT Fulton_NP-TL County_NN-TL Grand_JJ-TL Jury_NN-TL said_VBD Friday_NR an_AT investigation_NN of_IN "
+      "Atlanta's_NP$ recent_JJ primary_NN election_NN",
+      "``_`` It_PPS didn't_DOD* come_VB from_IN me_PPO ._.",
+      "``_`` We're_PPSS+BER getting_VBG more_AP '_' pro_JJ '_' letters_NNS than_IN '_' con_JJ '_' ''_'' ,_,",
+      "at_IN five_CD o'clock_RB O'Banion_NP said_VBD rock'n'roll_NN",
+  };
+  for (const char* line : lines) EXPECT_EQ(NormalizeTaggedLine(line), line);
+  // Quotes around a tagged word are still split off beside such words.
+  EXPECT_EQ(NormalizeTaggedLine("'didn't'_DOD* Atlanta's_NP$ 'hello_UH world'_NN"),
+            "'_' didn't_DOD* '_' Atlanta's_NP$ '_' hello_UH world_NN '_'");
+}
+
 // The English normalizer written as its steps say, with patterns; the fast
 // scanner must agree with it on every line.
 std::string ReferenceEnglish(std::string_view line) {
@@ -90,6 +113,7 @@ std::string ReferenceEnglish(std::string_view line) {
   s = TRegExpr("(\xA1\xAE|\xA1\xAF|\xA1\xB0|\xA1\xB1|\xA3\xA8|\xA3\xA9|\xA3\xBF|\xA3\xA1|\xA3\xBB|\xA3\xBA|\xA1\xA3|"
                "\xA1\xAA|`)")
           .Replace(s, " $1 ");
+  s = TRegExpr("-{2,}").Replace(s, " $0 ");
   s = TRegExpr("('|\x92|\xA1\xAF) (s|t|d|ve|m|re|ll) ").Replace(s, "'$2 ");
   int rounds = 0;
   while (s.find("  ") != std::string::npos) {
@@ -103,7 +127,8 @@ TEST(NormalizeEnglishLine, AgreesWithThePatternFormOnRandomLines) {
   const std::vector<std::string> pieces = {"a", "S", "t", "ve", "RE", "ll", "d", "m", "'", " ", "  ", "\t", ",", ".",
                                            "(", "]", "&", "\"", "`", kLQ, kRQ, kRSQ, kFullStop, "\xA3\xA1", "\xA1",
                                            "\xA3", "\xAF", "\x01", "word", "\xB0\xA1", "s ", "'s", "\xA1\xAF s ",
-                                           "\x91", "\x92", "\x93", "\x94", "\x96", "\x97", "\x92s "};
+                                           "\x91", "\x92", "\x93", "\x94", "\x96", "\x97", "\x92s ",
+                                           "-", "--", "a-"};
   std::mt19937 rng(12345);
   for (int i = 0; i < 20000; ++i) {
     std::string line;
@@ -130,17 +155,32 @@ TEST(NormalizeEnglishLine, AgreesWithThePatternFormOnRealText) {
   EXPECT_GT(checked, 1000u);
 }
 
-TEST(SpaceOutChars, EveryCharacterBecomesAToken) {
-  EXPECT_EQ(SpaceOutChars("\xD6\xD0\xB9\xFA\xC8\xCB"), "\xD6\xD0 \xB9\xFA \xC8\xCB");
-  EXPECT_EQ(SpaceOutChars("ab c"), "a b   c");  // a space is a token too
-  EXPECT_EQ(SpaceOutChars("a\xD6\xD0"), "a \xD6\xD0");
-  EXPECT_EQ(SpaceOutChars(" \xFFx\xD6"), "? x ?");  // bytes that are no GBK character
-  EXPECT_EQ(SpaceOutChars(""), "");
+TEST(SpaceOutChars, EveryCharacterBecomesATokenAndBlanksOnlyPartThem) {
+  // 中国人, 臺 and 東 (second bytes "_" and "|"), 春风.
+  const std::string zhong = "\xD6\xD0", guo = "\xB9\xFA", ren = "\xC8\xCB", tai = "\xC5\x5F", dong = "\x96\x7C",
+                    chun = "\xB4\xBA", feng = "\xB7\xE7";
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {zhong + guo + ren, zhong + " " + guo + " " + ren},
+      {"ab c", "a b c"},  // a space is a boundary, never a token
+      {chun + feng + "  \t " + zhong + guo + "\t" + ren, chun + " " + feng + " " + zhong + " " + guo + " " + ren},
+      {" \t" + tai + dong + "Windows " + zhong + " \t", tai + " " + dong + " W i n d o w s " + zhong},
+      {"a" + zhong, "a " + zhong},
+      {" \xFFx\xD6", "? x ?"},  // bytes that are no GBK character
+      {"", ""},
+      {" \t  ", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SpaceOutChars(c.in), c.out) << c.in;
+    // Text spaced out already comes out as it went in.
+    EXPECT_EQ(SpaceOutChars(c.out), c.out) << c.out;
+  }
 
   TStrList l;
-  l.SetText("\xD6\xD0\xB9\xFA\n   \n ab ");
+  l.SetText(zhong + guo + "\n   \n ab \n" + chun + " " + feng);
   SpaceOutLines(l);
-  EXPECT_EQ(l.Items(), (std::vector<std::string>{"\xD6\xD0 \xB9\xFA", "   ", "a b"}));
+  EXPECT_EQ(l.Items(), (std::vector<std::string>{zhong + " " + guo, "   ", "a b", chun + " " + feng}));
 }
 
 TEST(PrepareCorpusLines, TheFlagsChooseTheNormalizer) {
@@ -154,7 +194,7 @@ TEST(PrepareCorpusLines, TheFlagsChooseTheNormalizer) {
   } cases[] = {
       {"raw English", false, false, false, " it 's ' ok ' _JJ \xD6\xD0\xB9\xFA ", true},
       {"segmented English is raw English", false, true, false, " it 's ' ok ' _JJ \xD6\xD0\xB9\xFA ", true},
-      {"raw Chinese", true, false, false, " i t ' s   ' o k ' _ J J   \xD6\xD0 \xB9\xFA ", true},
+      {"raw Chinese", true, false, false, " i t ' s ' o k ' _ J J \xD6\xD0 \xB9\xFA ", true},
       {"segmented Chinese", true, true, false, " it's 'ok'_JJ \xD6\xD0\xB9\xFA ", false},
       {"tagged English", false, true, true, " it's '_' ok_JJ '_' \xD6\xD0\xB9\xFA ", true},
       {"tagged Chinese", true, true, true, " it's 'ok'_JJ \xD6\xD0\xB9\xFA ", false},
@@ -247,6 +287,36 @@ TEST(PrepareCorpusLines, RawChineseTextBecomesOneTokenPerCharacter) {
         start = sp + 1;
       }
     }
+}
+
+// In raw Chinese every character is a token and blanks are none: the token
+// total of the prepared corpus is the number of characters that are not
+// blanks, counted again over the loaded lines decoded to UTF-16.
+TEST(PrepareCorpusLines, RawChineseTokensAreTheCharactersThatAreNotBlanks) {
+  TTempDir d;
+  const std::string text = Utf8ToCodePage(
+      "床前明月光 疑是地上霜\r\n"
+      "举头望明月\t\t低头思故乡  \r\n"
+      "  春眠不觉晓   处处闻啼鸟 \t 夜来风雨声 花落知多少\r\n"
+      "我们使用 Windows 10 和 Linux\r\n",
+      TCodePage::Gbk);
+  std::vector<std::string> folders = {d.path()};
+  d.Write("poems.txt", text);
+  if (const std::string shared = test::SharedCorpus("zh_raw_small"); !shared.empty()) folders.push_back(shared);
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder);
+    const auto corpus = test::LoadFolder(folder, false);
+    ASSERT_TRUE(corpus->RawChinese());
+    int64_t characters = 0;
+    for (int32_t f = 0; f < corpus->FileCount(); ++f)
+      for (int32_t l = 0; l < corpus->LineCount(f); ++l)
+        for (const char16_t u : CodePageToUtf16(corpus->GetLine(f, l), TCodePage::Gbk)) characters += u > u' ';
+    ASSERT_TRUE(PrepareCorpusLines(*corpus));
+    EXPECT_EQ(CountTokenTotals(*corpus).all, characters);
+    for (int32_t f = 0; f < corpus->FileCount(); ++f)
+      for (int32_t l = 0; l < corpus->LineCount(f); ++l)
+        ASSERT_EQ(corpus->GetLine(f, l).find("  "), std::string_view::npos) << "an empty token in line " << l;
+  }
 }
 
 TEST(PrepareCorpusLines, AllCoresPrepareWhatOneThreadPrepares) {

@@ -40,6 +40,13 @@ TEST(CodePage, GbkCharacterLengths) {
   EXPECT_EQ(GbkCharLength(s, 4), 0);  // lead byte with a space after it
   EXPECT_EQ(GbkCharLength(s, 6), 1);  // the euro sign
   EXPECT_EQ(GbkCharLength(std::string("\xD6"), 0), 0);
+  // The same through the seam: 0 marks bytes that are no character; in
+  // Windows-1252 every byte is one.
+  const size_t at[] = {0, 1, 3, 4, 5, 6}, gbk[] = {1, 2, 0, 0, 1, 1};
+  for (size_t k = 0; k < 6; ++k) {
+    EXPECT_EQ(ValidCharLength(s, at[k], TCodePage::Gbk), gbk[k]) << at[k];
+    EXPECT_EQ(ValidCharLength(s, at[k], TCodePage::Windows1252), 1u) << at[k];
+  }
 }
 
 // The table-driven conversion against the converter itself: every byte,

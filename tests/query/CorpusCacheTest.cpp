@@ -150,6 +150,15 @@ TEST(CorpusCache, StaleTruncatedAndDamagedEntriesAreRebuilt) {
   expectRebuilt("truncated");
   std::filesystem::resize_file(fx.entry, 20);
   expectRebuilt("cut in its head");
+  // Made by an older version of the normalizers from the same files.
+  {
+    std::string fingerprint = CorpusFingerprint(fx.files);
+    const std::string now = "normalizers " + std::to_string(kNormalizerVersion) + "\n";
+    ASSERT_EQ(fingerprint.rfind(now, 0), 0u) << fingerprint;
+    fingerprint.replace(0, now.size(), "normalizers " + std::to_string(kNormalizerVersion - 1) + "\n");
+    WriteCorpusCache(fx.entry, fingerprint, *Load(fx.files, "", fx.cache / "error.log"));
+  }
+  expectRebuilt("older normalizers");
   // Stale: a file rewritten with other text of the same size.
   fx.dir.Write("b.txt", "Another file ; with words\n");
   struct timespec times[2] = {{0, UTIME_OMIT}, {1, 0}};

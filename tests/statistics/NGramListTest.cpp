@@ -9,6 +9,7 @@
 
 #include "StatFixture.h"
 #include "corpus/BaseInfo.h"
+#include "corpus/CorpusCache.h"
 #include "foundation/TextFile.h"
 #include "lemma/Lemma.h"
 #include "statistics/NGramList.h"
@@ -226,6 +227,20 @@ TEST_F(NGramCache, AnEditOfTheSameSizeRebuildsIt) {
   EXPECT_TRUE(cache.Rebuilt);
   EXPECT_NE(ReadFileBytes(cache.Path), before);
   EXPECT_NE(ReadFileBytes(cache.Path).find("a a\t1"), std::string::npos);
+}
+
+// A list counted from lines that an older version of the normalizers
+// prepared is never served: its fingerprint lacks their present version.
+TEST_F(NGramCache, AListCountedByOlderNormalizersIsRebuilt) {
+  const TNGramCache first = Ensure();
+  const std::string sidecar = FingerprintPathOf(first.Path);
+  std::string fingerprint = ReadFileBytes(sidecar);
+  const std::string version = "Normalizers\t" + std::to_string(kNormalizerVersion) + "\n";
+  const size_t at = fingerprint.find(version);
+  ASSERT_NE(at, std::string::npos) << fingerprint;
+  WriteFileAtomic(sidecar, fingerprint.erase(at, version.size()));  // as the first version wrote it
+  EXPECT_TRUE(Ensure().Rebuilt);
+  EXPECT_FALSE(Ensure().Rebuilt);
 }
 
 TEST_F(NGramCache, AnotherLemmaListOrAMissingOrDamagedFileRebuildsIt) {
