@@ -600,13 +600,16 @@ void TCollocationTab::btnColFilterClick() {
 
 std::string TCollocationTab::CollocatePattern(const std::string& term, bool& ok) {
   ok = true;
-  std::string pattern = term;
   const TCorpus* corpus = frm.Corpus();
-  if (corpus != nullptr && corpus->Chinese() && !corpus->Segmented()) pattern = SpaceOutChars(pattern);
+  const TSeggedColligateEx* counter = frm.Colligate();
+  const bool byRegex = counter != nullptr && !counter->RegexList().empty();
+  // A collocate of raw Chinese is shown without its spaces and is spaced out
+  // again here; a row of a count by regex is its list line as the count ran
+  // it, spaced out already.
+  const std::string pattern = corpus != nullptr && !byRegex ? QueryForCorpus(*corpus, term) : term;
   TSmartInput* translator = frm.SmartInput();
   if (translator == nullptr) return pattern;
-  const TSeggedColligateEx* counter = frm.Colligate();
-  if (counter != nullptr && !counter->RegexList().empty()) {
+  if (byRegex) {
     ok = frm.CheckQueryTables(QString::fromStdString(CodePageToUtf8(pattern, frm.CodePage())));
     if (!ok) return {};
     return frm.SmartInput()->Translate(pattern);

@@ -29,6 +29,9 @@
 #include "StatisticsTab.h"
 #include "UiTestUtil.h"
 #include "collocation/Measures.h"
+#include "corpus/Corpus.h"
+#include "foundation/CodePage.h"
+#include "query/Search.h"
 #include "statistics/NGramList.h"
 #include "statistics/Statistics.h"
 
@@ -634,6 +637,72 @@ TEST_F(CollTab, TheSpanListsOfTheSamplesAsShown) {
       left->hidePopup();
     }
   }
+}
+
+// ------------------------------------------------------------ Chinese
+
+std::string Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8, TCodePage::Gbk); }
+
+// Raw Chinese: a count by regex runs its list lines spaced out, and its rows
+// hold them so; a double click shows a row's concordance without spacing the
+// line out a second time.
+TEST_F(CollTab, ARowOfACountByRegexOnRawChineseShowsItsConcordance) {
+  std::string text;
+  for (int i = 0; i < 6; ++i) text += "我们喜欢中国，他们也喜欢中国的文化。\r\n我们去北京 看看中国的长城。\r\n";
+  LoadFiles({{"raw.txt", Gbk(text)}});
+  ASSERT_TRUE(frm->Corpus()->RawChinese());
+  Search(QString::fromUtf8("中国"));
+  Errorless();
+  ASSERT_EQ(frm->ConcSearch()->HitCount(), 18);
+  Spans("2", "2");
+  W<QPushButton>("btnConcCol")->click();
+  Errorless();
+  W<QCheckBox>("cbxColByExpr")->click();
+  TTempDir lists;
+  desktop.Files.push_back(QString::fromStdString(lists.Write("list.txt", Gbk("喜欢\r\n的文\r\n"))));
+  W<QPushButton>("btnColLoadSearchList")->click();
+  W<QPushButton>("btnColCount")->click();
+  Errorless();
+  // 喜欢 stands before the first 中国 of the first line and within two
+  // characters of the second; 的文 after the second.
+  const std::vector<std::string> terms = Terms();
+  const auto like = std::find(terms.begin(), terms.end(), "喜 欢");
+  ASSERT_NE(like, terms.end()) << "the rows hold the lines as the count ran them";
+  DoubleClick(static_cast<int>(like - terms.begin()));
+  Errorless();
+  EXPECT_FALSE(W("plColLines")->isHidden());
+  EXPECT_EQ(W<QLabel>("lbColPageInfo")->text(), "12 item(s), 12 hit(s).");
+  EXPECT_TRUE(folder.Has("coll_conc.htm"));
+}
+
+// Tagged Chinese chosen as "Tagged" loses its segmented flag but is no raw
+// Chinese: a collocate's concordance looks for the word as it stands and
+// highlights it.
+TEST_F(CollTab, TaggedChineseChosenAsTaggedHighlightsItsCollocates) {
+  std::string text;
+  for (int i = 0; i < 6; ++i) text += "我们_r 喜欢_v 中国_ns 。_x\r\n他们_r 也_d 喜欢_v 中国_ns 文化_n 。_x\r\n";
+  LoadFiles({{"tagged.txt", Gbk(text)}});
+  Choose(W<QComboBox>("cbFormat"), "Segmented");
+  Choose(W<QComboBox>("cbFormat"), "Tagged");
+  const TCorpus& corpus = *frm->Corpus();
+  ASSERT_TRUE(corpus.Tagged());
+  ASSERT_FALSE(corpus.Segmented());
+  ASSERT_FALSE(corpus.RawChinese());
+  Search(QString::fromUtf8("中国"));
+  Errorless();
+  ASSERT_EQ(frm->ConcSearch()->HitCount(), 12);
+  Spans("1", "0");
+  W<QPushButton>("btnConcCol")->click();
+  Errorless();
+  ASSERT_EQ(Terms(), (std::vector<std::string>{"喜欢"}));
+  DoubleClick(0);
+  Errorless();
+  EXPECT_EQ(W<QLabel>("lbColPageInfo")->text(), "12 item(s), 12 hit(s).");
+  const std::string page = ReadAll(folder / "coll_conc.htm");
+  const std::string marked = Gbk("<span class=\"k\"> 喜欢 </span>");
+  size_t count = 0;
+  for (size_t p = page.find(marked); p != std::string::npos; p = page.find(marked, p + 1)) ++count;
+  EXPECT_EQ(count, 12u) << "the collocate highlighted in every line";
 }
 
 }  // namespace
