@@ -82,8 +82,7 @@ size_t SpaceOutMarks(std::string_view line, char* out) {
         while (end < n && s[end] == '-') ++end;
         if (end - i >= 2) {
           if (!(Collapse && space)) *p++ = ' ';
-          std::memcpy(p, s + i, end - i);
-          p += end - i;
+          for (size_t k = i; k < end; ++k) *p++ = '-';
           *p++ = ' ';
           space = true;
         } else {
@@ -306,21 +305,29 @@ void TCharSpacer::Normalize(std::string_view line, std::string& out) {
     char* p = buf;
     for (size_t i = 0; i < n;) {
       const size_t len = ValidCharLength(line, i, cp);
-      if (len == 1) {
+      if (len == 2) {
+        p[0] = line[i];
+        p[1] = line[i + 1];
+        p[2] = ' ';
+        p += 3;
+        i += 2;
+      } else if (len == 1) {
         // A blank is a boundary, never a token: the space written after
         // the character before it parts the two.
-        if (IsTrimmable(line[i])) {
-          ++i;
-          continue;
-        }
-        *p++ = line[i++];
+        const char c = line[i++];
+        if (IsTrimmable(c)) continue;
+        p[0] = c;
+        p[1] = ' ';
+        p += 2;
       } else if (len == 0) {
-        *p++ = '?';
+        p[0] = '?';
+        p[1] = ' ';
+        p += 2;
         ++i;
       } else {
         for (const size_t end = i + len; i < end;) *p++ = line[i++];
+        *p++ = ' ';
       }
-      *p++ = ' ';
     }
     // Only the separator after the last character is left to drop.
     return p > buf ? static_cast<size_t>(p - buf) - 1 : 0;

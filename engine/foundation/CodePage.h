@@ -43,7 +43,7 @@ inline size_t CharLength(std::string_view s, size_t i, TCodePage cp) {
 // The byte length of the character that starts at s[i] when the bytes there
 // are a valid character of the code page, or 0 when they are not.
 inline size_t ValidCharLength(std::string_view s, size_t i, TCodePage cp) {
-  if (cp != TCodePage::Gbk) return 1;
+  if (cp != TCodePage::Gbk || static_cast<unsigned char>(s[i]) < 0x80) return 1;
   return static_cast<size_t>(GbkCharLength(s, i));
 }
 // Where the ASCII character c stands as a character of its own in s, at or
